@@ -1,0 +1,31 @@
+// What the main window gives the tool's logic.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace core {
+
+enum class MessageIcon : std::uint32_t {
+  Error = 16,        // stop sign
+  Information = 64,
+};
+
+enum class CheckBox { chkLayer, chkColor, chkWidth, chkLtype };
+
+inline constexpr int kTicked = 1;  // a check box's Value when ticked
+
+class FormPort {
+ public:
+  // A modal box with OK only; its title is the main window's caption read now.
+  virtual void ShowMessage(std::u16string_view text, MessageIcon icon) = 0;
+  // The check box's Value: kTicked, or anything else for not ticked.
+  virtual int CheckValue(CheckBox box) = 0;
+  // Stops execution here, delivers no further window event and exits the process.
+  [[noreturn]] virtual void EndProgramAtOnce() = 0;
+
+ protected:
+  ~FormPort() = default;
+};
+
+}  // namespace core

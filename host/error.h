@@ -1,0 +1,66 @@
+// The one way host failures travel: an exception from the adapter up to the one place
+// that reports it. Code in between neither catches nor re-wraps it.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "host/text.h"
+
+namespace host {
+
+// HRESULTs the program tells apart. Values as Windows defines them.
+namespace hr {
+inline constexpr std::int32_t kFail = static_cast<std::int32_t>(0x80004005);
+inline constexpr std::int32_t kPointer = static_cast<std::int32_t>(0x80004003);
+inline constexpr std::int32_t kNoInterface = static_cast<std::int32_t>(0x80004002);
+inline constexpr std::int32_t kUnknownName = static_cast<std::int32_t>(0x80020006);
+inline constexpr std::int32_t kMemberNotFound = static_cast<std::int32_t>(0x80020003);
+inline constexpr std::int32_t kException = static_cast<std::int32_t>(0x80020009);
+inline constexpr std::int32_t kTypeMismatch = static_cast<std::int32_t>(0x80020005);
+inline constexpr std::int32_t kOverflow = static_cast<std::int32_t>(0x8002000A);
+inline constexpr std::int32_t kBadParamCount = static_cast<std::int32_t>(0x8002000E);
+inline constexpr std::int32_t kUnavailable = static_cast<std::int32_t>(0x800401E3);  // MK_E_UNAVAILABLE
+inline constexpr std::int32_t kInvalidClassString = static_cast<std::int32_t>(0x800401F3);
+inline constexpr std::int32_t kRetryLater = static_cast<std::int32_t>(0x8001010A);
+inline constexpr std::int32_t kCallRejected = static_cast<std::int32_t>(0x80010001);
+inline constexpr std::int32_t kDisconnected = static_cast<std::int32_t>(0x80010108);
+inline constexpr std::int32_t kServerUnavailable = static_cast<std::int32_t>(0x800706BA);
+inline constexpr std::int32_t kCallFailed = static_cast<std::int32_t>(0x800706BE);
+}  // namespace hr
+
+enum class Operation { Attach, Query, Read, Write, Call, Convert };
+
+class HostError : public std::exception {
+ public:
+  enum class Kind {
+    Failed,  // the host answered with an error, or a value did not convert
+    Busy,    // the host kept rejecting the call until we gave up waiting
+    Gone,    // the host process is no longer there
+  };
+
+  HostError(std::int32_t code, Operation operation, Text member, Text description = {});
+
+  std::int32_t code() const { return code_; }
+  Operation operation() const { return operation_; }
+  const Text& member() const { return member_; }            // "Width", "Count", ...
+  const Text& description() const { return description_; }  // the host's own words, if any
+  Kind kind() const { return KindOf(code_); }
+
+  static Kind KindOf(std::int32_t code);
+
+  const char* what() const noexcept override { return what_.c_str(); }
+
+ private:
+  std::int32_t code_;
+  Operation operation_;
+  Text member_;
+  Text description_;
+  std::string what_;
+};
+
+// "0x80020009", for messages.
+Text HexCode(std::int32_t code);
+
+}  // namespace host

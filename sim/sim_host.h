@@ -1,0 +1,179 @@
+// A simulated Solid Edge with Draft documents, for tests, benchmarks and the COM server
+// that stands in for the real host. It answers the same identifiers, dispatch ids and
+// member names, through the same host::Object interface as the COM adapter, and lets a
+// test inject faults, script answers, and watch every call and reference count.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/automation.h"
+#include "host/error.h"
+#include "host/object.h"
+#include "host/value.h"
+
+namespace sim {
+
+enum class CallKind { Get, Put, Call, Query, Release };
+const char* NameOf(CallKind kind);
+
+struct CallRecord {
+  std::string object;  // "app", "doc1", "doc1.selection", an element's name, "<element>.style"
+  std::string member;  // "Count", "Layer", "QueryInterface", ...
+  CallKind kind;
+  std::vector<host::ValueType> argTypes;  // arguments of a Get, the value of a Put
+};
+
+// A fault fires when the named object's named member is used: on every use (nth == 0)
+// or only on the nth use (counting from 1, per object and member).
+struct Fault {
+  std::string object;  // "*" matches any object
+  std::string member;  // as in CallRecord; "*" matches any member
+  int nth = 0;
+  std::int32_t code = host::hr::kException;
+  host::Text description;
+};
+
+// What a drawn element is, for the sheet window; the model itself only stores it.
+struct Geometry {
+  std::string kind;            // "line", "arc", ... as given by the scenario
+  std::vector<double> params;  // in sheet units
+};
+
+struct ElementData {
+  std::string name;
+  host::Value type;  // usually VT_I4; may be empty, null or text for tests
+  host::Text layer;
+  std::int32_t color = 0;
+  double width = 0.0;
+  host::Text dashName;
+  Geometry geometry;
+};
+
+class Host;
+
+// Counted objects of the simulation. Persistent ones (application, documents,
+// selections, elements) live as long as the Host; style objects are made fresh on
+// every read of "Style" and go away with their last reference.
+class SimObject : public host::Object {
+ public:
+  SimObject(Host& host, std::string id, bool transient);
+  void AddRef() noexcept override;
+  void Release() noexcept override;
+  host::Value Get(const host::Member& member, std::span<const host::Value> args) override;
+  host::Value GetByName(std::u16string_view name) override;
+  void PutByName(std::u16string_view name, const host::Value& value) override;
+  void Call(const host::Member& member) override;
+  host::Ref Query(const host::Guid& iid) override;
+
+  virtual ~SimObject() = default;
+
+  const std::string& id() const { return id_; }
+  int refs() const { return refs_; }
+
+ protected:
+  // Member implementations; the public entry points log and inject faults first.
+  virtual host::Value DoGet(const host::Member& member, std::span<const host::Value> args);
+  virtual host::Value DoGetByName(std::u16string_view name);
+  virtual void DoPutByName(std::u16string_view name, const host::Value& value);
+  virtual void DoCall(const host::Member& member);
+  virtual bool Offers(const host::Guid& iid) const;
+  [[noreturn]] void NoSuchMember(std::u16string_view name) const;
+
+  Host& host_;
+
+ private:
+  friend class Host;
+  void Enter(const std::string& member, CallKind kind, std::vector<host::ValueType> argTypes);
+
+  std::string id_;
+  bool transient_;
+  int refs_ = 0;
+};
+
+struct DocumentData;
+class ElementObject;
+
+class Host final : public host::Automation {
+ public:
+  Host();
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // --- building the drawing ---
+  // The application is "running" (attachable) unless told otherwise.
+  void SetRunning(bool running) { running_ = running; }
+  void AddDocument(const std::string& name, std::int32_t kind);  // becomes active
+  ElementData& AddElement(const std::string& document, ElementData element);
+  void Select(const std::string& document, const std::vector<std::string>& elements);
+  void SetActiveDocument(const std::string& name);  // "" for none
+  // Count answers these values, one per read, before it answers the real count again.
+  void ScriptCounts(const std::string& document, std::vector<std::int32_t> counts);
+  // Run after members 6 and 9 of a selection (for the sheet window's own redraw).
+  void OnClosingCall(std::function<void(const std::string& document, host::DispId)> hook);
+  // The application offers no application interface (a foreign object under the ProgID).
+  void SetApplicationOffersInterface(bool offers) { appOffersInterface_ = offers; }
+
+  // --- watching ---
+  void InjectFault(Fault fault);
+  void ClearFaults();
+  void SetLogging(bool on) { logging_ = on; }
+  const std::vector<CallRecord>& calls() const { return calls_; }
+  void ClearCalls() { calls_.clear(); }
+  // Object ids in the order their reference counts were given up.
+  const std::vector<std::string>& releases() const { return releases_; }
+  // Live references on a persistent object, by id; -1 for an unknown id.
+  int RefsOf(const std::string& id) const;
+  int LiveStyles() const { return liveStyles_; }
+  // The sum of live references on every object: zero when a client leaked nothing.
+  int TotalRefs() const;
+
+  ElementData& element(const std::string& name);
+  std::vector<std::string> Selection(const std::string& document) const;
+  std::vector<std::string> DocumentNames() const;
+  std::vector<std::string> ElementNames(const std::string& document) const;
+  std::string ActiveDocument() const { return activeDocument_; }
+
+  // The application object itself, as a server would hand it out (for in-process use).
+  host::Ref Application();
+
+  // host::Automation
+  host::Ref GetActiveObject(std::u16string_view prog_id) override;
+
+ private:
+  friend class SimObject;
+  friend class ApplicationObject;
+  friend class DocumentObject;
+  friend class SelectionObject;
+  friend class ElementObject;
+  friend class StyleObject;
+
+  void Log(const SimObject& object, const std::string& member, CallKind kind,
+           std::vector<host::ValueType> argTypes);
+  void MaybeFail(const SimObject& object, const std::string& member);
+  DocumentData& document(const std::string& name);
+  const DocumentData& document(const std::string& name) const;
+
+  bool running_ = true;
+  bool appOffersInterface_ = true;
+  bool logging_ = true;
+  std::string activeDocument_;
+  std::unique_ptr<SimObject> app_;
+  std::map<std::string, std::unique_ptr<DocumentData>> documents_;
+  std::vector<std::string> documentOrder_;
+  std::map<std::string, std::unique_ptr<ElementObject>> elements_;
+  std::vector<Fault> faults_;
+  std::map<std::pair<std::string, std::string>, int> useCounts_;
+  std::vector<CallRecord> calls_;
+  std::vector<std::string> releases_;
+  int liveStyles_ = 0;
+  std::function<void(const std::string&, host::DispId)> closingHook_;
+};
+
+}  // namespace sim
