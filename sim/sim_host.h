@@ -156,7 +156,7 @@ class Host final : public host::Automation {
 
   void Log(const SimObject& object, const std::string& member, CallKind kind,
            std::vector<host::ValueType> argTypes);
-  void MaybeFail(const SimObject& object, const std::string& member);
+  void MaybeFail(const SimObject& object, const std::string& member, CallKind kind);
   DocumentData& document(const std::string& name);
   const DocumentData& document(const std::string& name) const;
 

@@ -1,0 +1,368 @@
+#include "sim/sim_host.h"
+
+#include <algorithm>
+#include <deque>
+#include <stdexcept>
+
+#include "host/solid_edge.h"
+
+namespace sim {
+
+namespace se = host::solid_edge;
+using host::HostError;
+using host::Operation;
+using host::Ref;
+using host::Text;
+using host::Value;
+
+const char* NameOf(CallKind kind) {
+  switch (kind) {
+    case CallKind::Get: return "get";
+    case CallKind::Put: return "put";
+    case CallKind::Call: return "call";
+    case CallKind::Query: return "query";
+    case CallKind::Release: return "release";
+  }
+  return "?";
+}
+
+namespace {
+
+Operation OperationOf(CallKind kind) {
+  switch (kind) {
+    case CallKind::Get: return Operation::Read;
+    case CallKind::Put: return Operation::Write;
+    case CallKind::Call: return Operation::Call;
+    case CallKind::Query: return Operation::Query;
+    case CallKind::Release: break;
+  }
+  return Operation::Read;
+}
+
+std::vector<host::ValueType> TypesOf(std::span<const Value> values) {
+  std::vector<host::ValueType> types;
+  types.reserve(values.size());
+  for (const Value& v : values) types.push_back(v.type());
+  return types;
+}
+
+}  // namespace
+
+struct DocumentData {
+  std::string name;
+  std::int32_t kind = se::document::kDraft;
+  std::unique_ptr<SimObject> object;
+  std::unique_ptr<SimObject> selection;
+  std::vector<std::string> elements;
+  std::vector<std::string> selected;
+  std::deque<std::int32_t> scriptedCounts;
+};
+
+// ---------------------------------------------------------------------------------------
+// SimObject: logging and fault injection around every member; subclasses answer.
+
+SimObject::SimObject(Host& host, std::string id, bool transient)
+    : host_(host), id_(std::move(id)), transient_(transient) {}
+
+void SimObject::AddRef() noexcept { ++refs_; }
+
+void SimObject::Release() noexcept {
+  --refs_;
+  if (host_.logging_) {
+    host_.calls_.push_back({id_, "Release", CallKind::Release, {}});
+    host_.releases_.push_back(id_);
+  }
+  if (refs_ == 0 && transient_) {
+    --host_.liveStyles_;
+    delete this;  // style objects live exactly as long as their references
+  }
+}
+
+void SimObject::Enter(const std::string& member, CallKind kind, std::vector<host::ValueType> argTypes) {
+  host_.Log(*this, member, kind, std::move(argTypes));
+  if (!host_.faults_.empty()) host_.MaybeFail(*this, member, kind);
+}
+
+Value SimObject::Get(const host::Member& member, std::span<const Value> args) {
+  Enter(host::ToAsciiLossy(member.name), CallKind::Get, TypesOf(args));
+  return DoGet(member, args);
+}
+
+Value SimObject::GetByName(std::u16string_view name) {
+  Enter(host::ToAsciiLossy(name), CallKind::Get, {});
+  return DoGetByName(name);
+}
+
+void SimObject::PutByName(std::u16string_view name, const Value& value) {
+  Enter(host::ToAsciiLossy(name), CallKind::Put, {value.type()});
+  DoPutByName(name, value);
+}
+
+void SimObject::Call(const host::Member& member) {
+  Enter(host::ToAsciiLossy(member.name), CallKind::Call, {});
+  DoCall(member);
+}
+
+Ref SimObject::Query(const host::Guid& iid) {
+  Enter("QueryInterface", CallKind::Query, {});
+  if (!Offers(iid)) throw HostError(host::hr::kNoInterface, Operation::Query, u"QueryInterface");
+  return Ref(this);
+}
+
+Value SimObject::DoGet(const host::Member& member, std::span<const Value>) { NoSuchMember(member.name); }
+Value SimObject::DoGetByName(std::u16string_view name) { NoSuchMember(name); }
+void SimObject::DoPutByName(std::u16string_view name, const Value&) { NoSuchMember(name); }
+void SimObject::DoCall(const host::Member& member) { NoSuchMember(member.name); }
+bool SimObject::Offers(const host::Guid&) const { return false; }
+
+void SimObject::NoSuchMember(std::u16string_view name) const {
+  throw HostError(host::hr::kUnknownName, Operation::Read, Text(name), u"Unknown name.");
+}
+
+// ---------------------------------------------------------------------------------------
+
+class ApplicationObject final : public SimObject {
+ public:
+  explicit ApplicationObject(Host& host) : SimObject(host, "app", false) {}
+
+ protected:
+  Value DoGet(const host::Member& member, std::span<const Value> args) override {
+    if (member.id != se::application::kActiveDocument.id || !args.empty()) return SimObject::DoGet(member, args);
+    if (host_.activeDocument_.empty())
+      throw HostError(host::hr::kFail, Operation::Read, Text(member.name), u"No document is open.");
+    return Value::Object(Ref(host_.document(host_.activeDocument_).object.get()));
+  }
+  bool Offers(const host::Guid& iid) const override {
+    return host_.appOffersInterface_ && iid == se::kApplicationIid;
+  }
+};
+
+class DocumentObject final : public SimObject {
+ public:
+  DocumentObject(Host& host, DocumentData& data) : SimObject(host, data.name, false), data_(data) {}
+
+ protected:
+  Value DoGet(const host::Member& member, std::span<const Value> args) override {
+    if (args.empty() && member.id == se::document::kKind.id) return Value::I4(data_.kind);
+    if (args.empty() && member.id == se::document::kSelection.id) return Value::Object(Ref(data_.selection.get()));
+    return SimObject::DoGet(member, args);
+  }
+  bool Offers(const host::Guid& iid) const override { return iid == se::kDocumentIid; }
+
+ private:
+  DocumentData& data_;
+};
+
+class ElementObject final : public SimObject {
+ public:
+  ElementObject(Host& host, ElementData data) : SimObject(host, data.name, false), data_(std::move(data)) {}
+  ElementData& data() { return data_; }
+
+ protected:
+  Value DoGetByName(std::u16string_view name) override;
+  void DoPutByName(std::u16string_view name, const Value& value) override {
+    if (name != se::element::kLayer) SimObject::DoPutByName(name, value);
+    data_.layer = host::ToTextPortable(value);
+  }
+
+ private:
+  ElementData data_;
+};
+
+// Made afresh on every read of an element's "Style"; reads and writes go to the element.
+class StyleObject final : public SimObject {
+ public:
+  StyleObject(Host& host, ElementData& element)
+      : SimObject(host, element.name + ".style", true), element_(element) {}
+
+ protected:
+  Value DoGetByName(std::u16string_view name) override {
+    if (name == se::style::kLinearColor) return Value::I4(element_.color);
+    if (name == se::style::kWidth) return Value::R8(element_.width);
+    if (name == se::style::kDashName) return Value::Str(element_.dashName);
+    return SimObject::DoGetByName(name);
+  }
+  void DoPutByName(std::u16string_view name, const Value& value) override {
+    if (name == se::style::kLinearColor) {
+      element_.color = host::ToInt32Portable(value);
+    } else if (name == se::style::kWidth) {
+      element_.width = host::ToDoublePortable(value);
+    } else if (name == se::style::kDashName) {
+      element_.dashName = host::ToTextPortable(value);
+    } else {
+      SimObject::DoPutByName(name, value);
+    }
+  }
+
+ private:
+  ElementData& element_;
+};
+
+Value ElementObject::DoGetByName(std::u16string_view name) {
+  if (name == se::element::kType) return data_.type;
+  if (name == se::element::kLayer) return Value::Str(data_.layer);
+  if (name == se::element::kStyle) {
+    ++host_.liveStyles_;
+    return Value::Object(Ref(new StyleObject(host_, data_)));
+  }
+  return SimObject::DoGetByName(name);
+}
+
+class SelectionObject final : public SimObject {
+ public:
+  SelectionObject(Host& host, DocumentData& data)
+      : SimObject(host, data.name + ".selection", false), data_(data) {}
+
+ protected:
+  Value DoGet(const host::Member& member, std::span<const Value> args) override {
+    if (args.empty() && member.id == se::selection::kCount.id) {
+      if (!data_.scriptedCounts.empty()) {
+        std::int32_t scripted = data_.scriptedCounts.front();
+        data_.scriptedCounts.pop_front();
+        return Value::I4(scripted);
+      }
+      return Value::I4(static_cast<std::int32_t>(data_.selected.size()));
+    }
+    if (args.size() == 1 && member.id == se::selection::kItem.id) {
+      std::int32_t position = host::ToInt32Portable(args[0]);
+      if (position < 1 || position > static_cast<std::int32_t>(data_.selected.size()))
+        throw HostError(host::hr::kException, Operation::Read, Text(member.name), u"Invalid index.");
+      return Value::Object(Ref(host_.elements_.at(data_.selected[position - 1]).get()));
+    }
+    return SimObject::DoGet(member, args);
+  }
+  void DoCall(const host::Member& member) override {
+    if (member.id != se::selection::kClosingCall1.id && member.id != se::selection::kClosingCall2.id)
+      SimObject::DoCall(member);
+    if (host_.closingHook_) host_.closingHook_(data_.name, member.id);
+  }
+  bool Offers(const host::Guid& iid) const override { return iid == se::kSelectionIid; }
+
+ private:
+  DocumentData& data_;
+};
+
+// ---------------------------------------------------------------------------------------
+// Host
+
+Host::Host() : app_(std::make_unique<ApplicationObject>(*this)) {}
+Host::~Host() = default;
+
+void Host::AddDocument(const std::string& name, std::int32_t kind) {
+  auto data = std::make_unique<DocumentData>();
+  data->name = name;
+  data->kind = kind;
+  data->object = std::make_unique<DocumentObject>(*this, *data);
+  data->selection = std::make_unique<SelectionObject>(*this, *data);
+  documents_[name] = std::move(data);
+  documentOrder_.push_back(name);
+  activeDocument_ = name;
+}
+
+ElementData& Host::AddElement(const std::string& documentName, ElementData element) {
+  DocumentData& doc = document(documentName);
+  std::string name = element.name;
+  if (elements_.count(name)) throw std::invalid_argument("duplicate element " + name);
+  auto object = std::make_unique<ElementObject>(*this, std::move(element));
+  ElementData& data = object->data();
+  elements_[name] = std::move(object);
+  doc.elements.push_back(name);
+  return data;
+}
+
+void Host::Select(const std::string& documentName, const std::vector<std::string>& names) {
+  DocumentData& doc = document(documentName);
+  for (const std::string& name : names)
+    if (std::find(doc.elements.begin(), doc.elements.end(), name) == doc.elements.end())
+      throw std::invalid_argument("element " + name + " is not in " + documentName);
+  doc.selected = names;
+}
+
+void Host::SetActiveDocument(const std::string& name) {
+  if (!name.empty()) document(name);
+  activeDocument_ = name;
+}
+
+void Host::ScriptCounts(const std::string& documentName, std::vector<std::int32_t> counts) {
+  auto& queue = document(documentName).scriptedCounts;
+  queue.assign(counts.begin(), counts.end());
+}
+
+void Host::OnClosingCall(std::function<void(const std::string&, host::DispId)> hook) {
+  closingHook_ = std::move(hook);
+}
+
+void Host::InjectFault(Fault fault) { faults_.push_back(std::move(fault)); }
+
+void Host::ClearFaults() {
+  faults_.clear();
+  useCounts_.clear();
+}
+
+void Host::Log(const SimObject& object, const std::string& member, CallKind kind,
+               std::vector<host::ValueType> argTypes) {
+  if (logging_) calls_.push_back({object.id(), member, kind, std::move(argTypes)});
+}
+
+void Host::MaybeFail(const SimObject& object, const std::string& member, CallKind kind) {
+  int uses = ++useCounts_[{object.id(), member}];
+  for (const Fault& fault : faults_) {
+    bool objectMatches = fault.object == "*" || fault.object == object.id();
+    bool memberMatches = fault.member == "*" || fault.member == member;
+    if (objectMatches && memberMatches && (fault.nth == 0 || fault.nth == uses))
+      throw HostError(fault.code, OperationOf(kind), host::Ascii(member), fault.description);
+  }
+}
+
+DocumentData& Host::document(const std::string& name) {
+  auto it = documents_.find(name);
+  if (it == documents_.end()) throw std::invalid_argument("no document " + name);
+  return *it->second;
+}
+
+const DocumentData& Host::document(const std::string& name) const {
+  return const_cast<Host*>(this)->document(name);
+}
+
+int Host::RefsOf(const std::string& id) const {
+  if (id == app_->id()) return app_->refs();
+  for (const auto& [name, doc] : documents_) {
+    if (doc->object->id() == id) return doc->object->refs();
+    if (doc->selection->id() == id) return doc->selection->refs();
+  }
+  auto it = elements_.find(id);
+  return it == elements_.end() ? -1 : it->second->refs();
+}
+
+int Host::TotalRefs() const {
+  int total = app_->refs() + liveStyles_;
+  for (const auto& [name, doc] : documents_) total += doc->object->refs() + doc->selection->refs();
+  for (const auto& [name, element] : elements_) total += element->refs();
+  return total;
+}
+
+ElementData& Host::element(const std::string& name) {
+  auto it = elements_.find(name);
+  if (it == elements_.end()) throw std::invalid_argument("no element " + name);
+  return it->second->data();
+}
+
+std::vector<std::string> Host::Selection(const std::string& documentName) const {
+  return document(documentName).selected;
+}
+
+std::vector<std::string> Host::DocumentNames() const { return documentOrder_; }
+
+std::vector<std::string> Host::ElementNames(const std::string& documentName) const {
+  return document(documentName).elements;
+}
+
+Ref Host::Application() { return Ref(app_.get()); }
+
+Ref Host::GetActiveObject(std::u16string_view prog_id) {
+  if (!running_ || prog_id != se::kProgId)
+    throw HostError(host::hr::kUnavailable, Operation::Attach, Text(prog_id), u"Operation unavailable");
+  return Application();
+}
+
+}  // namespace sim
