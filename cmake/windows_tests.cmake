@@ -1,0 +1,31 @@
+# GoogleTest for the Windows test exes, included by each tests/windows folder that needs it.
+#
+# Provides quorvel_windows_gtest: gtest and gmock plus a wmain that starts them, because
+# the Windows build links every exe with -municode (wide entry points).
+# Also provides quorvel_add_windows_tests(<target>), which registers the exe's tests
+# with ctest one by one; under the cross build ctest runs them through Wine.
+include_guard(GLOBAL)
+
+if(NOT TARGET GTest::gtest)
+  find_package(GTest CONFIG QUIET)
+endif()
+if(NOT TARGET GTest::gtest)
+  # Debian's googletest package ships the sources only; build them with our compiler.
+  set(QUORVEL_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources, built when no package is found")
+  if(NOT EXISTS ${QUORVEL_GTEST_SOURCE_DIR}/CMakeLists.txt)
+    message(FATAL_ERROR "GoogleTest not found: install it as a CMake package or set QUORVEL_GTEST_SOURCE_DIR")
+  endif()
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)  # MSVC: same runtime as our code
+  add_subdirectory(${QUORVEL_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endif()
+
+add_library(quorvel_windows_gtest STATIC ${CMAKE_CURRENT_LIST_DIR}/windows_test_main.cpp)
+target_link_libraries(quorvel_windows_gtest PUBLIC GTest::gtest GTest::gmock)
+
+include(GoogleTest)
+
+function(quorvel_add_windows_tests target)
+  # Listed when ctest runs rather than after the build, so building needs no Wine.
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${ARGN})
+endfunction()
