@@ -125,7 +125,10 @@ class Host final : public host::Automation {
   void ClearFaults();
   void SetLogging(bool on) { logging_ = on; }
   const std::vector<CallRecord>& calls() const { return calls_; }
-  void ClearCalls() { calls_.clear(); }
+  void ClearCalls() {
+    calls_.clear();
+    releases_.clear();
+  }
   // Object ids in the order their reference counts were given up.
   const std::vector<std::string>& releases() const { return releases_; }
   // Live references on a persistent object, by id; -1 for an unknown id.

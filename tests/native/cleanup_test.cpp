@@ -1,0 +1,46 @@
+#include "tests/native/fixture.h"
+
+namespace quorvel_test {
+namespace {
+
+class CleanUp : public QuorvelTest {
+ protected:
+  void RunCleanUp() {
+    host.ClearCalls();
+    EXPECT_THROW(logic.CleanUp1(), ProgramEnded);
+    EXPECT_EQ(form.ends, 1);
+    EXPECT_TRUE(form.messages.empty());
+  }
+};
+
+TEST_F(CleanUp, BeforeAnyMatchGivesUpTheFourStartUpReferences) {
+  ASSERT_TRUE(StartUp());
+  RunCleanUp();
+  EXPECT_EQ(host.releases(),
+            (std::vector<std::string>{"source", "Draft1.selection", "Draft1", "app"}));
+  EXPECT_EQ(host.TotalRefs(), 0);
+}
+
+TEST_F(CleanUp, AfterMatchesReleasesElementsFirstAndTheApplicationLast) {
+  StartAndSelect({"line2", "circle"});
+  logic.CopySourceStyle();
+  logic.CopySourceStyle();
+  RunCleanUp();
+  EXPECT_EQ(host.releases(), (std::vector<std::string>{"source", "circle", "Draft1.selection",
+                                                       "Draft1.selection", "Draft1", "app"}));
+  EXPECT_EQ(host.TotalRefs(), 0);
+  // No host member is called on the way out.
+  for (const sim::CallRecord& c : host.calls()) EXPECT_EQ(c.kind, sim::CallKind::Release);
+}
+
+TEST_F(CleanUp, AFailedStartUpLeaksNothingOnceTheStateGoes) {
+  host.Select("Draft1", {"label"});
+  {
+    core::Form1Logic failing{host, form};
+    EXPECT_THROW(failing.ConnectAndCapture(), ProgramEnded);
+  }
+  EXPECT_EQ(host.TotalRefs(), 0);
+}
+
+}  // namespace
+}  // namespace quorvel_test

@@ -1,0 +1,121 @@
+// A simulated host with one Draft document, and a stand-in for the main window that
+// records what the user would have seen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/eligibility.h"
+#include "core/form1_logic.h"
+#include "core/form_port.h"
+#include "host/solid_edge.h"
+#include "sim/sim_host.h"
+
+namespace quorvel_test {
+
+// Thrown where the program would have ended: nothing after it runs.
+struct ProgramEnded {};
+
+struct Shown {
+  std::u16string text;
+  core::MessageIcon icon;
+  bool operator==(const Shown&) const = default;
+};
+
+inline void PrintTo(const Shown& shown, std::ostream* os) {
+  *os << '"' << host::ToAsciiLossy(shown.text) << "\" icon " << static_cast<int>(shown.icon);
+}
+
+class FakeForm final : public core::FormPort {
+ public:
+  void ShowMessage(std::u16string_view text, core::MessageIcon icon) override {
+    messages.push_back({std::u16string(text), icon});
+  }
+  int CheckValue(core::CheckBox box) override {
+    if (onCheckRead) onCheckRead();
+    return values[static_cast<int>(box)];
+  }
+  [[noreturn]] void EndProgramAtOnce() override {
+    ++ends;
+    throw ProgramEnded{};
+  }
+
+  std::vector<Shown> messages;
+  std::array<int, 4> values{1, 1, 1, 1};  // the window opens with every box ticked
+  int ends = 0;
+  std::function<void()> onCheckRead;
+};
+
+inline constexpr std::int32_t kLine = core::EligibleTypeCodes[1];
+inline constexpr std::int32_t kCircle = core::EligibleTypeCodes[4];
+inline constexpr std::int32_t kText = 123456;  // not a drawing element the tool accepts
+
+inline sim::ElementData Element(std::string name, std::int32_t type, std::u16string layer = u"Default",
+                                std::int32_t color = 0, double width = 0.25,
+                                std::u16string dash = u"Continuous") {
+  sim::ElementData e;
+  e.name = std::move(name);
+  e.type = host::Value::I4(type);
+  e.layer = std::move(layer);
+  e.color = color;
+  e.width = width;
+  e.dashName = std::move(dash);
+  return e;
+}
+
+class QuorvelTest : public ::testing::Test {
+ protected:
+  QuorvelTest() {
+    host.AddDocument("Draft1", host::solid_edge::document::kDraft);
+    host.AddElement("Draft1", Element("source", kLine, u"Walls", 0x0000FF, 0.5, u"Dash"));
+    host.AddElement("Draft1", Element("line2", kLine));
+    host.AddElement("Draft1", Element("circle", kCircle));
+    host.AddElement("Draft1", Element("label", kText, u"Notes", 0x00FF00, 0.1, u"Dot"));
+    host.Select("Draft1", {"source"});
+  }
+
+  // Runs start-up; true when it returned normally (the window would be shown).
+  bool StartUp() {
+    try {
+      logic.ConnectAndCapture();
+      return true;
+    } catch (const ProgramEnded&) {
+      return false;
+    }
+  }
+
+  // Starts normally and then selects `destinations` in the start-up document.
+  void StartAndSelect(const std::vector<std::string>& destinations) {
+    ASSERT_TRUE(StartUp());
+    host.Select("Draft1", destinations);
+    host.ClearCalls();
+  }
+
+  // The calls a test cares about, as "object.member:kind:types".
+  std::vector<std::string> CallsSummary() const {
+    std::vector<std::string> out;
+    for (const sim::CallRecord& c : host.calls()) {
+      if (c.kind == sim::CallKind::Release) continue;
+      std::string line = c.object + "." + c.member + ":" + sim::NameOf(c.kind);
+      for (host::ValueType t : c.argTypes) line += std::string(":") + host::NameOf(t);
+      out.push_back(line);
+    }
+    return out;
+  }
+
+  int CountCalls(const std::string& object, const std::string& member) const {
+    int n = 0;
+    for (const sim::CallRecord& c : host.calls()) n += c.object == object && c.member == member;
+    return n;
+  }
+
+  sim::Host host;
+  FakeForm form;
+  core::Form1Logic logic{host, form};
+};
+
+}  // namespace quorvel_test

@@ -1,0 +1,161 @@
+#include <optional>
+
+#include "tests/native/fixture.h"
+
+namespace quorvel_test {
+namespace {
+
+using core::Form1Logic;
+using core::MessageIcon;
+using Messages = core::Form1Logic::Messages;
+
+sim::Fault FaultOn(std::string object, std::string member, int nth = 0) {
+  sim::Fault f;
+  f.object = std::move(object);
+  f.member = std::move(member);
+  f.nth = nth;
+  return f;
+}
+
+struct StartupCase {
+  const char* name;
+  std::function<void(sim::Host&)> arrange;
+  std::optional<Shown> message;  // nullopt: start-up returns and the window is shown
+};
+void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
+
+class StartupOutcome : public QuorvelTest, public ::testing::WithParamInterface<StartupCase> {};
+
+// Every way start-up can end, in the order of its checks, including the failures that
+// the continue-on-failure rule routes into the next check.
+const StartupCase kStartupCases[] = {
+    {"HostNotRunning", [](sim::Host& h) { h.SetRunning(false); },
+     Shown{std::u16string(Messages::kNotRunning), MessageIcon::Error}},
+    {"ForeignObjectUnderProgId", [](sim::Host& h) { h.SetApplicationOffersInterface(false); },
+     Shown{std::u16string(Messages::kNotRunning), MessageIcon::Error}},
+    {"NoDocumentOpen", [](sim::Host& h) { h.SetActiveDocument(""); },
+     Shown{std::u16string(Messages::kNoDraft), MessageIcon::Error}},
+    {"PartDocumentActive",
+     [](sim::Host& h) { h.AddDocument("Part1", 1); },
+     Shown{std::u16string(Messages::kNoDraft), MessageIcon::Error}},
+    {"DocumentKindUnreadable", [](sim::Host& h) { h.InjectFault(FaultOn("Draft1", "DocumentKind")); },
+     Shown{std::u16string(Messages::kNoDraft), MessageIcon::Error}},
+    {"NothingSelected", [](sim::Host& h) { h.Select("Draft1", {}); },
+     Shown{std::u16string(Messages::kNoneSelected), MessageIcon::Information}},
+    {"TwoEligibleSelected", [](sim::Host& h) { h.Select("Draft1", {"source", "line2"}); },
+     Shown{std::u16string(Messages::kMoreThanOne), MessageIcon::Information}},
+    {"TwoMixedSelected", [](sim::Host& h) { h.Select("Draft1", {"label", "line2"}); },
+     Shown{std::u16string(Messages::kMoreThanOne), MessageIcon::Information}},
+    {"SelectionUnreadable", [](sim::Host& h) { h.InjectFault(FaultOn("Draft1", "Selection")); },
+     Shown{std::u16string(Messages::kMoreThanOne), MessageIcon::Information}},
+    {"FirstCountUnreadable", [](sim::Host& h) { h.InjectFault(FaultOn("Draft1.selection", "Count", 1)); },
+     Shown{std::u16string(Messages::kMoreThanOne), MessageIcon::Information}},
+    {"SecondCountUnreadable", [](sim::Host& h) { h.InjectFault(FaultOn("Draft1.selection", "Count", 2)); },
+     Shown{std::u16string(Messages::kNoneSelected), MessageIcon::Information}},
+    {"ThirdCountUnreadableStillCaptures",
+     [](sim::Host& h) { h.InjectFault(FaultOn("Draft1.selection", "Count", 3)); }, std::nullopt},
+    {"IneligibleSource", [](sim::Host& h) { h.Select("Draft1", {"label"}); },
+     Shown{std::u16string(Messages::kNotValid), MessageIcon::Information}},
+    {"TypeUnreadableStillCaptures", [](sim::Host& h) { h.InjectFault(FaultOn("source", "Type")); },
+     std::nullopt},
+    {"TypeWithNoValue", [](sim::Host& h) { h.element("source").type = host::Value::Null(); },
+     Shown{std::u16string(Messages::kNotValid), MessageIcon::Information}},
+    {"ThirdCountDisagrees", [](sim::Host& h) { h.ScriptCounts("Draft1", {1, 1, 2}); },
+     Shown{std::u16string(Messages::kNothingCaptured), MessageIcon::Information}},
+    {"ItemUnreadable", [](sim::Host& h) { h.InjectFault(FaultOn("Draft1.selection", "Item")); },
+     Shown{std::u16string(Messages::kNothingCaptured), MessageIcon::Information}},
+    {"NoPropertyReadable",
+     [](sim::Host& h) {
+       h.InjectFault(FaultOn("source", "Layer"));
+       h.InjectFault(FaultOn("source", "Style"));
+     },
+     Shown{std::u16string(Messages::kNothingCaptured), MessageIcon::Information}},
+};
+
+TEST_P(StartupOutcome, EndsWithItsMessageOrShowsTheWindow) {
+  GetParam().arrange(host);
+  bool shown = StartUp();
+  if (GetParam().message) {
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(form.messages.size(), 1u);
+    EXPECT_EQ(form.messages[0], *GetParam().message);
+    EXPECT_EQ(form.ends, 1);
+  } else {
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(form.messages.empty());
+    EXPECT_EQ(form.ends, 0);
+    EXPECT_TRUE(logic.state().captured.any());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllChecks, StartupOutcome, ::testing::ValuesIn(kStartupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QuorvelTest, CapturesTheSourceExactlyAsTheHostGaveIt) {
+  host.element("source").dashName = u"  ";  // blank stays blank here; Match decides
+  ASSERT_TRUE(StartUp());
+  const core::WorkingState& s = logic.state();
+  EXPECT_EQ(s.strLayer, u"Walls");
+  EXPECT_EQ(s.lngColor, 0x0000FF);
+  EXPECT_EQ(s.dblWidth, 0.5);
+  EXPECT_EQ(s.strDashName, u"  ");
+  EXPECT_TRUE(s.captured.layer && s.captured.color && s.captured.width && s.captured.dashName);
+  EXPECT_EQ(host.RefsOf("source"), 1);  // held until shutdown
+  EXPECT_FALSE(s.objDestSel);
+  EXPECT_FALSE(s.objDest);
+}
+
+TEST_F(QuorvelTest, StartUpReadsInTheOrderOfItsChecks) {
+  ASSERT_TRUE(StartUp());
+  EXPECT_EQ(CallsSummary(), (std::vector<std::string>{
+                                "app.QueryInterface:query",
+                                "app.ActiveDocument:get",
+                                "Draft1.QueryInterface:query",
+                                "Draft1.DocumentKind:get",
+                                "Draft1.Selection:get",
+                                "Draft1.selection.QueryInterface:query",
+                                "Draft1.selection.Count:get",
+                                "Draft1.selection.Count:get",
+                                "Draft1.selection.Count:get",
+                                "Draft1.selection.Item:get:VT_I2",
+                                "source.Type:get",
+                                "source.Layer:get",
+                                "source.Style:get",
+                                "source.style.LinearColor:get",
+                                "source.Style:get",
+                                "source.style.Width:get",
+                                "source.Style:get",
+                                "source.style.DashName:get",
+                            }));
+}
+
+TEST_F(QuorvelTest, UnreadableStyleLeavesOnlyTheLayerCaptured) {
+  host.InjectFault(FaultOn("source", "Style"));
+  ASSERT_TRUE(StartUp());
+  const core::WorkingState& s = logic.state();
+  EXPECT_TRUE(form.messages.empty());
+  EXPECT_EQ(s.strLayer, u"Walls");
+  EXPECT_TRUE(s.captured.layer);
+  EXPECT_FALSE(s.captured.color || s.captured.width || s.captured.dashName);
+  EXPECT_EQ(s.lngColor, 0);
+  EXPECT_EQ(s.dblWidth, 0.0);
+  EXPECT_EQ(s.strDashName, u"");
+}
+
+TEST_F(QuorvelTest, AColourThatDoesNotConvertFailsOnlyItsOwnUnit) {
+  host.InjectFault(FaultOn("source.style", "LinearColor"));
+  ASSERT_TRUE(StartUp());
+  const core::CapturedProperties& c = logic.state().captured;
+  EXPECT_TRUE(c.layer && c.width && c.dashName);
+  EXPECT_FALSE(c.color);
+}
+
+TEST_F(QuorvelTest, AFailedCheckMakesNoFurtherHostCall) {
+  host.Select("Draft1", {"source", "line2"});
+  EXPECT_FALSE(StartUp());
+  EXPECT_EQ(CountCalls("Draft1.selection", "Item"), 0);
+  EXPECT_EQ(CountCalls("Draft1.selection", "Count"), 1);
+}
+
+}  // namespace
+}  // namespace quorvel_test
