@@ -126,16 +126,18 @@ bool Form1Logic::Ticked(CheckBox box) {
   return state_.captured.of(box) && form_.CheckValue(box) == kTicked;
 }
 
-void Form1Logic::CopyOnto(const host::Ref& element) {
+void Form1Logic::CopyOnto(const host::Ref& element, const SourceValues& values) {
+  if (Ticked(CheckBox::chkLayer)) element.PutByName(se::element::kLayer, values.layer);
+  if (Ticked(CheckBox::chkColor)) StyleOf(element).PutByName(se::style::kLinearColor, values.color);
+  if (Ticked(CheckBox::chkWidth)) StyleOf(element).PutByName(se::style::kWidth, values.width);
+  if (Ticked(CheckBox::chkLtype)) StyleOf(element).PutByName(se::style::kDashName, values.dashName);
+}
+
+Form1Logic::SourceValues Form1Logic::ValuesToWrite() const {
   const WorkingState& s = state_;
-  if (Ticked(CheckBox::chkLayer)) element.PutByName(se::element::kLayer, Value::Str(s.strLayer));
-  if (Ticked(CheckBox::chkColor)) StyleOf(element).PutByName(se::style::kLinearColor, Value::I4(s.lngColor));
-  if (Ticked(CheckBox::chkWidth)) StyleOf(element).PutByName(se::style::kWidth, Value::R8(s.dblWidth));
-  if (Ticked(CheckBox::chkLtype)) {
-    // The trimmed form only decides; a name with text in it is written exactly as captured.
-    Text dash = IsBlank(s.strDashName) ? Text(u"Continuous") : s.strDashName;
-    StyleOf(element).PutByName(se::style::kDashName, Value::Str(std::move(dash)));
-  }
+  // The trimmed form only decides; a name with text in it is written exactly as captured.
+  Text dash = IsBlank(s.strDashName) ? Text(u"Continuous") : s.strDashName;
+  return {Value::Str(s.strLayer), Value::I4(s.lngColor), Value::R8(s.dblWidth), Value::Str(std::move(dash))};
 }
 
 void Form1Logic::CopySourceStyle() {
@@ -149,6 +151,7 @@ void Form1Logic::CopySourceStyle() {
   } done{matching_};
 
   WorkingState& s = state_;
+  const SourceValues values = ValuesToWrite();  // the same for every element of every run
   std::int32_t count = 0;
   s.lngIndex = 0;
   try {
@@ -162,7 +165,7 @@ void Form1Logic::CopySourceStyle() {
     // Stepping after the comparison keeps a count of 2147483647 from wrapping.
     for (s.lngIndex = 1;; ++s.lngIndex) {
       s.objDest = s.objDestSel.Get(se::selection::kItem, {Value::I4(s.lngIndex)}).AsObject();
-      if (IsEligible(s.objDest, automation_)) CopyOnto(s.objDest);
+      if (IsEligible(s.objDest, automation_)) CopyOnto(s.objDest, values);
       if (s.lngIndex == count) break;
     }
     s.objDestSel.Call(se::selection::kClosingCall1);

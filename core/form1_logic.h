@@ -9,6 +9,7 @@
 #include "host/error.h"
 #include "host/object.h"
 #include "host/text.h"
+#include "host/value.h"
 
 namespace core {
 
@@ -73,7 +74,12 @@ class Form1Logic {
 
  private:
   [[noreturn]] void EndWithMessage(std::u16string_view text, MessageIcon icon);
-  void CopyOnto(const host::Ref& element);
+  // SourceStyle as the values written: variant types VT_BSTR, VT_I4, VT_R8, VT_BSTR.
+  struct SourceValues {
+    host::Value layer, color, width, dashName;
+  };
+  SourceValues ValuesToWrite() const;
+  void CopyOnto(const host::Ref& element, const SourceValues& values);
   host::Text DescribeMatchFailure(const host::HostError& error, std::int32_t count) const;
   bool Ticked(CheckBox box);
 

@@ -155,8 +155,10 @@ class DocumentObject final : public SimObject {
 
 class ElementObject final : public SimObject {
  public:
-  ElementObject(Host& host, ElementData data) : SimObject(host, data.name, false), data_(std::move(data)) {}
+  ElementObject(Host& host, std::string document, ElementData data)
+      : SimObject(host, data.name, false), document_(std::move(document)), data_(std::move(data)) {}
   ElementData& data() { return data_; }
+  const std::string& document() const { return document_; }
 
  protected:
   Value DoGetByName(std::u16string_view name) override;
@@ -166,6 +168,7 @@ class ElementObject final : public SimObject {
   }
 
  private:
+  std::string document_;
   ElementData data_;
 };
 
@@ -263,7 +266,7 @@ ElementData& Host::AddElement(const std::string& documentName, ElementData eleme
   DocumentData& doc = document(documentName);
   std::string name = element.name;
   if (elements_.count(name)) throw std::invalid_argument("duplicate element " + name);
-  auto object = std::make_unique<ElementObject>(*this, std::move(element));
+  auto object = std::make_unique<ElementObject>(*this, documentName, std::move(element));
   ElementData& data = object->data();
   elements_[name] = std::move(object);
   doc.elements.push_back(name);
@@ -272,9 +275,11 @@ ElementData& Host::AddElement(const std::string& documentName, ElementData eleme
 
 void Host::Select(const std::string& documentName, const std::vector<std::string>& names) {
   DocumentData& doc = document(documentName);
-  for (const std::string& name : names)
-    if (std::find(doc.elements.begin(), doc.elements.end(), name) == doc.elements.end())
+  for (const std::string& name : names) {
+    auto it = elements_.find(name);
+    if (it == elements_.end() || it->second->document() != documentName)
       throw std::invalid_argument("element " + name + " is not in " + documentName);
+  }
   doc.selected = names;
 }
 
