@@ -1,0 +1,35 @@
+// quorvel.exe: the main window over a single-threaded apartment, and the message loop.
+#include <windows.h>
+
+#include "host/com/com_automation.h"
+#include "host/com/scoped.h"
+#include "ui/form1.h"
+
+namespace {
+
+// The dialog manager gets every message first: Tab follows the tab order, the access keys
+// work, Enter presses the default button and Escape reaches no Cancel.
+int RunMessageLoop(HWND form) {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (IsDialogMessageW(form, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  // Host calls are made from this thread only; the adapter's message filter keeps user input
+  // out while one of them waits.
+  host::com::ScopedCoInitialize apartment;
+  host::com::ComAutomation automation;
+
+  ui::Form1 form(instance, automation);
+  if (!form.hwnd()) return 0;  // no window could be made: nothing to show, nothing to end
+  form.Form_Load();
+  form.Show();
+  return RunMessageLoop(form.hwnd());
+}

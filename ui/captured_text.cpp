@@ -1,0 +1,49 @@
+#include "ui/captured_text.h"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+
+#include "host/text.h"
+
+namespace ui {
+
+namespace {
+
+using host::Ascii;
+using host::Text;
+
+Text Integer(std::int64_t n) { return Ascii(std::to_string(n)); }
+
+// The shortest form that reads back as the same double, and never in the user's locale:
+// the host's widths are small numbers of metres such as 0.00025.
+Text Shortest(double value) {
+  std::array<char, 32> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return Ascii(std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
+}
+
+bool IsBlank(const Text& text) { return text.find_first_not_of(u' ') == Text::npos; }
+
+}  // namespace
+
+std::u16string DescribeCaptured(core::CheckBox box, const core::WorkingState& state) {
+  if (!state.captured.of(box)) return u"Could not be read from the source object: not copied";
+  switch (box) {
+    case core::CheckBox::chkLayer:
+      return state.strLayer.empty() ? Text(u"Layer: (no name)") : u"Layer: " + state.strLayer;
+    case core::CheckBox::chkColor: {
+      // The host's colour is laid out like a COLORREF: 0x00BBGGRR.
+      const auto bits = static_cast<std::uint32_t>(state.lngColor);
+      return u"Color: " + Integer(bits & 0xFF) + u", " + Integer((bits >> 8) & 0xFF) + u", " +
+             Integer((bits >> 16) & 0xFF) + u" (red, green, blue)";
+    }
+    case core::CheckBox::chkWidth:
+      return u"Line width: " + Shortest(state.dblWidth);
+    case core::CheckBox::chkLtype:
+      return u"Line type: " + (IsBlank(state.strDashName) ? Text(u"Continuous") : state.strDashName);
+  }
+  return {};
+}
+
+}  // namespace ui

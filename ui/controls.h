@@ -1,0 +1,65 @@
+// Thin wrappers over the standard controls: the handle, a Create taking a plain struct, and
+// the few operations the main window needs. The parent keeps the layout; these keep no state.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+struct ControlArgs {
+  HWND parent;
+  int id;
+  std::wstring_view text;  // caption; for a picture, its accessible name
+  RECT place;              // in pixels of the parent's client area
+};
+
+void Place(HWND control, const RECT& place);
+void SetFont(HWND control, HFONT font);
+
+struct Button {
+  HWND hwnd = nullptr;
+
+  void Create(const ControlArgs& args);
+  // The heavy border that tells which button Enter presses.
+  void ShowAsDefault(bool isDefault) const;
+};
+
+struct CheckBox {
+  HWND hwnd = nullptr;
+
+  void Create(const ControlArgs& args);
+  // BST_UNCHECKED, BST_CHECKED (1) or BST_INDETERMINATE, as the control reports it.
+  int Value() const;
+  void SetTicked(bool ticked) const;
+  void Enable(bool enabled) const;
+};
+
+// Shows a picture that its parent draws (WM_DRAWITEM). Not a tab stop; opaque to the mouse, so
+// moving over it is not a move over the bare window.
+struct PictureBox {
+  HWND hwnd = nullptr;
+
+  void Create(const ControlArgs& args);
+};
+
+// Left-aligned text on the button face, reporting clicks to its parent.
+struct Label {
+  HWND hwnd = nullptr;
+
+  void Create(const ControlArgs& args);
+};
+
+// One tooltip window serving several controls.
+struct Tooltip {
+  HWND hwnd = nullptr;
+
+  void Create(HWND owner);
+  void Add(HWND tool, const std::wstring& text) const;
+};
+
+std::wstring WindowText(HWND window);
+
+}  // namespace ui

@@ -1,0 +1,95 @@
+// The main window: a small tool window that floats above the host while the user picks
+// elements, with the four check boxes, their pictures, Match, Close, Help and the web link.
+// It carries the tool's logic and is the window that logic talks to.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <string_view>
+
+#include "core/form1_logic.h"
+#include "core/form_port.h"
+#include "host/automation.h"
+#include "ui/controls.h"
+#include "ui/dib_image.h"
+#include "ui/frm_help.h"
+#include "ui/scoped_gdi.h"
+
+namespace ui {
+
+class Form1 final : public core::FormPort {
+ public:
+  // Creates the window and its controls, hidden.
+  Form1(HINSTANCE instance, host::Automation& automation);
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
+  ~Form1();
+
+  // The Load event: topmost, centred, then the start-up sequence. Returns only when the
+  // window is to be shown; a failed start-up check ends the program inside.
+  void Form_Load();
+  void Show();
+
+  HWND hwnd() const { return hwnd_; }
+
+  // core::FormPort
+  void ShowMessage(std::u16string_view text, core::MessageIcon icon) override;
+  int CheckValue(core::CheckBox box) override;
+  [[noreturn]] void EndProgramAtOnce() override;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK Label1Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR self);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  // Window messages.
+  void OnCreate();
+  void OnCommand(int id, int code);
+  void OnActivate(bool active);
+  void OnNextDlgCtl(WPARAM target, bool isHandle);
+  void OnMouseMove(POINT at);
+  void OnDrawItem(const DRAWITEMSTRUCT& item);
+  LRESULT OnCtlColorStatic(HDC dc, HWND control);
+  void OnDpiChanged(UINT dpi, const RECT& suggested);
+  void ShowDefaultButton();
+
+  // The events of the window and its controls.
+  void cmdOK_Click();
+  void cmdCancel_Click();
+  void cmdHelp_Click();
+  void Label1_Click();
+  void Label1_MouseMove();
+  void Form_MouseMove();
+  [[noreturn]] void Form_Unload();
+  void frmHelp_Unloaded();
+
+  void CreateControls();
+  void ApplyFont();
+  void LayOut();
+  RECT OuterRect() const;
+  void ShowWhatWasCaptured();
+  const CheckBox& CheckBoxFor(core::CheckBox box) const;
+  void SetLabel1Color(COLORREF color);
+
+  HINSTANCE instance_;
+  HWND hwnd_ = nullptr;
+  UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+  core::Form1Logic logic_;
+
+  // In tab order.
+  CheckBox chkLayer, chkColor, chkWidth, chkLtype;
+  PictureBox Picture1, Picture2, Picture3, Picture4;
+  Button cmdHelp, cmdCancel, cmdOK;
+  Label Label1;
+
+  Tooltip tooltip_;
+  ScopedFont font_;
+  std::array<DibImage, 4> pictures_;  // Picture1 to Picture4
+  COLORREF label1Color_;
+  HWND focus_ = nullptr;  // the control to give the focus back to on activation
+  frmHelp help_;
+};
+
+}  // namespace ui

@@ -1,0 +1,139 @@
+#include "ui/frm_help.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+#include "ui/art/help_picture.h"
+#include "ui/placement.h"
+#include "ui/scoped_gdi.h"
+
+namespace ui {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"Quorvel.frmHelp";
+// Never seen: the window has no title bar and no taskbar entry.
+constexpr wchar_t kCaption[] = L"Form2";
+// No frame, no caption; a tool window so that the taskbar leaves it out.
+constexpr DWORD kStyle = WS_POPUP | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
+
+// The picture is drawn for 96 dpi; elsewhere it grows by the nearest whole step, so its text
+// and lines stay sharp, and the window is made to fit it.
+int HelpScale(UINT dpi) { return std::max(1, static_cast<int>((dpi + 48) / 96)); }
+
+void RegisterOnce(HINSTANCE instance, WNDPROC procedure) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  if (GetClassInfoExW(instance, kClassName, &windowClass)) return;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = kClassName;
+  RegisterClassExW(&windowClass);
+}
+
+}  // namespace
+
+frmHelp::frmHelp(HINSTANCE instance) : instance_(instance) { RegisterOnce(instance_, &WindowProc); }
+
+frmHelp::~frmHelp() {
+  if (hwnd_) {
+    onUnload_ = nullptr;  // the main window is going too: nothing to give back
+    DestroyWindow(hwnd_);
+  }
+}
+
+void frmHelp::Show(std::function<void()> onUnload) {
+  onUnload_ = std::move(onUnload);
+  try {
+    if (!picture_) picture_.emplace(art::HelpPicture());
+    // Made at the origin, on the primary screen, so that its DPI is that screen's.
+    hwnd_ = CreateWindowExW(kExStyle, kClassName, kCaption, kStyle, 0, 0, picture_->width(), picture_->height(),
+                            nullptr, nullptr, instance_, this);
+  } catch (const std::system_error&) {
+    hwnd_ = nullptr;  // GDI could not draw the picture
+  }
+  if (!hwnd_) {
+    // Never leave the user without a window.
+    if (auto unload = std::exchange(onUnload_, nullptr)) unload();
+    return;
+  }
+  Form_Load();
+  ShowWindow(hwnd_, SW_SHOW);
+}
+
+LRESULT CALLBACK frmHelp::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<frmHelp*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<frmHelp*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return self->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT frmHelp::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT: OnPaint(); return 0;
+    case WM_ERASEBKGND: return 1;  // the picture covers the whole window
+    case WM_LBUTTONDOWN: OnLButtonDown(); return 0;
+    case WM_LBUTTONUP: OnLButtonUp(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
+    case WM_CAPTURECHANGED: pressed_ = false; return 0;
+    case WM_NCDESTROY: {
+      const HWND gone = hwnd_;
+      OnNcDestroy();
+      return DefWindowProcW(gone, message, wParam, lParam);
+    }
+  }
+  return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+void frmHelp::Form_Load() {
+  scale_ = HelpScale(GetDpiForWindow(hwnd_));
+  RECT outer{0, 0, picture_->width() * scale_, picture_->height() * scale_};
+  // Borderless: the outer size is the client size; asked all the same, for any style change.
+  AdjustWindowRectExForDpi(&outer, kStyle, FALSE, kExStyle, GetDpiForWindow(hwnd_));
+  SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  CentreOnPrimaryScreen(hwnd_);
+}
+
+// A click is a press and a release on the window, as for a button: pressing here and letting
+// go elsewhere is no click.
+void frmHelp::OnLButtonDown() {
+  pressed_ = true;
+  SetCapture(hwnd_);
+}
+
+void frmHelp::OnLButtonUp(POINT at) {
+  const bool wasPressed = std::exchange(pressed_, false);
+  if (GetCapture() == hwnd_) ReleaseCapture();
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  if (wasPressed && PtInRect(&client, at)) Form_Click();
+}
+
+void frmHelp::Form_Click() {
+  // The main window comes back from OnNcDestroy, which every way of closing passes through.
+  DestroyWindow(hwnd_);
+}
+
+void frmHelp::OnPaint() {
+  ScopedPaint paint(hwnd_);
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  picture_->Draw(paint.dc(), client, scale_);
+}
+
+void frmHelp::OnNcDestroy() {
+  hwnd_ = nullptr;
+  pressed_ = false;
+  if (auto unload = std::exchange(onUnload_, nullptr)) unload();
+}
+
+}  // namespace ui

@@ -1,0 +1,47 @@
+// The help screen: one borderless window whose whole content is the help picture. A click
+// anywhere on it gives the main window back.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+
+#include "ui/dib_image.h"
+
+namespace ui {
+
+class frmHelp {
+ public:
+  explicit frmHelp(HINSTANCE instance);
+  frmHelp(const frmHelp&) = delete;
+  frmHelp& operator=(const frmHelp&) = delete;
+  ~frmHelp();
+
+  // Loads the window afresh, centres it while it is still hidden, and shows it without owner
+  // or modality. `onUnload` runs once the window is gone, however it went: the click, Alt+F4
+  // or the system. If the window cannot be made at all, `onUnload` runs at once.
+  void Show(std::function<void()> onUnload);
+
+  HWND hwnd() const { return hwnd_; }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  void Form_Load();
+  void Form_Click();
+  void OnPaint();
+  void OnLButtonDown();
+  void OnLButtonUp(POINT at);
+  void OnNcDestroy();
+
+  HINSTANCE instance_;
+  HWND hwnd_ = nullptr;
+  int scale_ = 1;
+  bool pressed_ = false;
+  std::optional<DibImage> picture_;  // drawn on the first trip, kept for the later ones
+  std::function<void()> onUnload_;
+};
+
+}  // namespace ui
