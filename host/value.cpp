@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "host/error.h"
 
@@ -38,12 +39,17 @@ namespace {
   throw HostError(hr::kOverflow, Operation::Convert, target);
 }
 
-// A number written in text: surrounding spaces allowed, then an optional sign, digits
+// The white space the runtime skips around a number: ASCII's and Unicode's blanks.
+constexpr std::u16string_view kBlanks =
+    u" \t\n\v\f\r\u0085\u00A0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200A"
+    u"\u2028\u2029\u202F\u205F\u3000";
+
+// A number written in text: surrounding white space allowed, then an optional sign, digits
 // with an optional decimal point, and an optional exponent. Nothing else.
 double ParseNumber(const Text& text, const char16_t* target) {
-  std::size_t begin = text.find_first_not_of(u' ');
+  std::size_t begin = text.find_first_not_of(kBlanks);
   if (begin == Text::npos) Mismatch(target);
-  std::size_t end = text.find_last_not_of(u' ') + 1;
+  std::size_t end = text.find_last_not_of(kBlanks) + 1;
   std::string ascii;
   bool digits = false;
   bool point = false;
@@ -112,9 +118,12 @@ Text ToTextPortable(const Value& value) {
     case ValueType::Int32: return Ascii(std::to_string(*value.get_if<std::int32_t>()));
     case ValueType::Boolean: return *value.get_if<bool>() ? u"-1" : u"0";
     case ValueType::Double: {
-      // Fifteen significant digits, the precision the runtime prints doubles with.
+      // Fifteen significant digits, the precision the runtime prints doubles with; zero
+      // has no sign.
+      double number = *value.get_if<double>();
+      if (number == 0.0) number = 0.0;
       char buffer[32];
-      std::snprintf(buffer, sizeof buffer, "%.15G", *value.get_if<double>());
+      std::snprintf(buffer, sizeof buffer, "%.15G", number);
       return Ascii(buffer);
     }
     case ValueType::Null:
