@@ -10,6 +10,9 @@
 
 #include "ui/art/bitmap.h"
 #include "ui/art/pictures.h"
+#ifdef _WIN32
+#include "ui/art/help_picture.h"
+#endif
 
 namespace {
 
@@ -52,6 +55,9 @@ int Run() {
     WriteBmp(ui::art::ColorsPicture(), "picture2.bmp");
     WriteBmp(ui::art::WidthsPicture(), "picture3.bmp");
     WriteBmp(ui::art::LineTypesPicture(), "picture4.bmp");
+#ifdef _WIN32
+    WriteBmp(ui::art::HelpPicture(), "help.bmp");
+#endif
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "quorvel_art_preview: %s\n", failure.what());
     return 1;

@@ -1,0 +1,541 @@
+#include "ui/art/help_picture.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "ui/art/draw.h"
+#include "ui/scoped_gdi.h"
+#include "ui/web_link_settings.h"
+
+namespace ui::art {
+
+namespace {
+
+// The classic grey desktop that the picture imitates.
+constexpr Rgb kFace{192, 192, 192};
+constexpr Rgb kShadow{128, 128, 128};
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kNavy{0, 0, 128};  // title bar, selection and the page's text
+constexpr Rgb kBlue{0, 0, 255};
+constexpr Rgb kGreen{0, 128, 0};
+constexpr Rgb kYellow{255, 255, 0};
+
+// Where everything goes, in pixels of the 433 x 371 picture; boxes include all four edges.
+constexpr Box kWindow{0, 0, kHelpPictureWidth - 1, kHelpPictureHeight - 1};
+constexpr Box kTitleBar{4, 4, 428, 21};
+constexpr int kTitleIconLeft = 6;
+constexpr int kTitleIconTop = 5;
+constexpr Box kTitleText{26, 4, 370, 21};
+constexpr int kCaptionButtonTop = 6;  // each 16 x 14
+constexpr int kMinimiseLeft = 377;
+constexpr int kMaximiseLeft = 393;
+constexpr int kCloseLeft = 411;  // set apart from the other two, as the classic title bar has it
+
+constexpr int kToolButtonLeft = 8;   // the first of four, side by side
+constexpr int kToolButtonWidth = 50;
+constexpr int kToolIconTop = 25;     // each 20 x 20, centred in its button
+constexpr int kToolLabelTop = 46;
+constexpr int kToolLabelBottom = 59;
+constexpr int kToolbarRule = 64;     // an etched line, two rows
+
+constexpr Box kContentsTab{6, 68, 68, 88};  // in front: taller, and open into the panel
+constexpr Box kSearchTab{68, 70, 120, 87};
+constexpr Box kTabPanel{6, 87, 146, 366};
+constexpr Box kTree{12, 93, 140, 360};
+constexpr int kBookLeft = 16;
+constexpr int kBookTop = 97;
+constexpr int kTreeLabelLeft = 35;
+
+constexpr Box kTopicPane{151, 68, 426, 366};  // sunken, around the page and its scroll bar
+constexpr Box kScrollBar{409, 70, 424, 364};
+constexpr int kScrollThumbBottom = 250;
+constexpr Box kPageText{163, 78, 398, 357};
+constexpr int kBulletIndent = 12;
+constexpr int kParagraphGap = 6;
+
+// What the page says.
+constexpr std::wstring_view kTitle = L"Quorvel Help";
+constexpr std::wstring_view kToolLabels[] = {L"Hide", L"Back", L"Forward", L"Print"};
+constexpr std::wstring_view kHeading = L"How do I use Quorvel?";
+constexpr std::wstring_view kPoints[] = {
+    L"Quorvel copies the layer, color, line width and line type between points, lines, arcs, "
+    L"circles, ellipses and curves of a Solid Edge Draft.",
+    L"Select one element of these kinds as the source, then start Quorvel.",
+    L"Let the Quorvel dialog stay floating above the drawing and pick the destination elements.",
+    L"Click the Match button.",
+    L"Keep clicking elements, check boxes and the Match button, in any order, for as long as "
+    L"you need.",
+};
+constexpr std::wstring_view kContactLine = L"Questions, ideas and new versions:";
+
+// ---- Pixel art -------------------------------------------------------------------------------
+
+Box Inset(Box box, int by) { return {box.left + by, box.top + by, box.right - by, box.bottom - by}; }
+
+// One ring of a 3-D edge: the top and left lines in one colour, the bottom and right in the other,
+// which also takes the two corners where they meet.
+void Ring(Bitmap24& image, Box box, Rgb top_left, Rgb bottom_right) {
+  Fill(image, {box.left, box.top, box.right - 1, box.top}, top_left);
+  Fill(image, {box.left, box.top, box.left, box.bottom - 1}, top_left);
+  Fill(image, {box.left, box.bottom, box.right, box.bottom}, bottom_right);
+  Fill(image, {box.right, box.top, box.right, box.bottom}, bottom_right);
+}
+
+// The two rings of a classic 3-D edge, outer first.
+struct Edge {
+  Rgb outer_top_left;
+  Rgb outer_bottom_right;
+  Rgb inner_top_left;
+  Rgb inner_bottom_right;
+};
+constexpr Edge kWindowEdge{kFace, kBlack, kWhite, kShadow};
+constexpr Edge kButtonEdge{kWhite, kBlack, kFace, kShadow};
+constexpr Edge kSunkenEdge{kShadow, kWhite, kBlack, kFace};
+
+void Bevel(Bitmap24& image, Box box, Edge edge) {
+  Ring(image, box, edge.outer_top_left, edge.outer_bottom_right);
+  Ring(image, Inset(box, 1), edge.inner_top_left, edge.inner_bottom_right);
+}
+
+constexpr Ink kInks[] = {
+    {'K', kBlack}, {'W', kWhite}, {'S', kFace},   {'G', kShadow}, {'N', kNavy},
+    {'B', kBlue},  {'g', kGreen}, {'Y', kYellow},
+};
+
+// A closed book seen from the front: spine at the left, the pages' edge at the bottom.
+constexpr std::string_view kBook[] = {
+    "................",
+    "...KKKKKKKKKKK..",
+    "..KNBBBBBBBBBBK.",
+    "..KNBBBBBBBBBBK.",
+    "..KNBBBBBBBBBBK.",
+    "..KNBBBBBBBBBBK.",
+    "..KNBBBBBBBBBBK.",
+    "..KNBBBBBBBBBBK.",
+    "..KNBBBBBBBBBBK.",
+    "..KNBBBBBBBBBBK.",
+    "..KNBBBBBBBBBBK.",
+    "..KNBBBBBBBBBBK.",
+    "..KNKKKKKKKKKKK.",
+    "..KNWWWWWWWWWWK.",
+    "..KNGGGGGGGGGGK.",
+    "...KKKKKKKKKKK..",
+};
+// Drawn over the book for the help viewer's own icon.
+constexpr std::string_view kQuestionMark[] = {
+    ".YYYY.",
+    "YY..YY",
+    "....YY",
+    "...YY.",
+    "..YY..",
+    "..YY..",
+    "......",
+    "..YY..",
+};
+constexpr int kQuestionMarkLeft = 6;  // within the book
+constexpr int kQuestionMarkTop = 3;
+
+// The toolbar's icons, 20 x 20 each, in the order of kToolLabels.
+constexpr std::string_view kHideIcon[] = {
+    "....................",
+    "....................",
+    "....................",
+    ".KKKKKKKKKKKKKKKKKK.",
+    ".KNNNNNNNNNNNNNNNNK.",
+    ".KKKKKKKKKKKKKKKKKK.",
+    ".KSSSSSKWWWWWWWWWWK.",
+    ".KSSSSSKWWWWWWWWWWK.",
+    ".KSSSSSKWWWWKWWWWWK.",
+    ".KSSSSSKWWWKKWWWWWK.",
+    ".KSSSSSKWWKKKKKKKWK.",
+    ".KSSSSSKWKKKKKKKKWK.",
+    ".KSSSSSKWWKKKKKKKWK.",
+    ".KSSSSSKWWWKKWWWWWK.",
+    ".KSSSSSKWWWWKWWWWWK.",
+    ".KSSSSSKWWWWWWWWWWK.",
+    ".KSSSSSKWWWWWWWWWWK.",
+    ".KKKKKKKKKKKKKKKKKK.",
+    "....................",
+    "....................",
+};
+constexpr std::string_view kBackIcon[] = {
+    "....................",
+    "....................",
+    "....................",
+    "........K...........",
+    ".......KK...........",
+    "......KgK...........",
+    ".....KggKKKKKKKKKK..",
+    "....KggggggggggggK..",
+    "...KgggggggggggggK..",
+    "..KggggggggggggggK..",
+    "...KgggggggggggggK..",
+    "....KggggggggggggK..",
+    ".....KggKKKKKKKKKK..",
+    "......KgK...........",
+    ".......KK...........",
+    "........K...........",
+    "....................",
+    "....................",
+    "....................",
+    "....................",
+};
+constexpr std::string_view kForwardIcon[] = {
+    "....................",
+    "....................",
+    "....................",
+    "...........K........",
+    "...........KK.......",
+    "...........KgK......",
+    "..KKKKKKKKKKggK.....",
+    "..KggggggggggggK....",
+    "..KgggggggggggggK...",
+    "..KggggggggggggggK..",
+    "..KgggggggggggggK...",
+    "..KggggggggggggK....",
+    "..KKKKKKKKKKggK.....",
+    "...........KgK......",
+    "...........KK.......",
+    "...........K........",
+    "....................",
+    "....................",
+    "....................",
+    "....................",
+};
+constexpr std::string_view kPrintIcon[] = {
+    "....................",
+    "....................",
+    ".....KKKKKKKKK......",
+    ".....KWWWWWWWK......",
+    ".....KWGGGGGWK......",
+    ".....KWWWWWWWK......",
+    ".....KWGGGGWWK......",
+    "...KKKKKKKKKKKKK....",
+    "..KWWWWWWWWWWWWWK...",
+    ".KSSSSSSSSSSSSSSSK..",
+    ".KSSSSSSSSSSSSgSSK..",
+    ".KSSSSSSSSSSSSSSSK..",
+    ".KGGGGGGGGGGGGGGGK..",
+    ".KKKKKKKKKKKKKKKKK..",
+    "...KWWWWWWWWWWWK....",
+    "...KWGGGGGGGGGWK....",
+    "...KKKKKKKKKKKKK....",
+    "....................",
+    "....................",
+    "....................",
+};
+constexpr std::span<const std::string_view> kToolIcons[] = {kHideIcon, kBackIcon, kForwardIcon,
+                                                            kPrintIcon};
+
+// Glyphs of the caption buttons, placed at the offsets given within their 16 x 14 buttons.
+constexpr std::string_view kMinimiseGlyph[] = {
+    "KKKKKK",
+    "KKKKKK",
+};
+constexpr std::string_view kMaximiseGlyph[] = {
+    "KKKKKKKKK",
+    "KKKKKKKKK",
+    "K.......K",
+    "K.......K",
+    "K.......K",
+    "K.......K",
+    "K.......K",
+    "KKKKKKKKK",
+};
+constexpr std::string_view kCloseGlyph[] = {
+    "KK....KK",
+    ".KK..KK.",
+    "..KKKK..",
+    "...KK...",
+    "..KKKK..",
+    ".KK..KK.",
+    "KK....KK",
+};
+constexpr std::string_view kUpArrow[] = {
+    "...K...",
+    "..KKK..",
+    ".KKKKK.",
+    "KKKKKKK",
+};
+constexpr std::string_view kDownArrow[] = {
+    "KKKKKKK",
+    ".KKKKK.",
+    "..KKK..",
+    "...K...",
+};
+
+void DrawButton(Bitmap24& image, Box box) {
+  Fill(image, box, kFace);
+  Bevel(image, box, kButtonEdge);
+}
+
+void DrawFrameAndTitleBar(Bitmap24& image) {
+  Bevel(image, kWindow, kWindowEdge);
+  Fill(image, kTitleBar, kNavy);
+  Sprite(image, kTitleIconLeft, kTitleIconTop, kBook, kInks);
+  Sprite(image, kTitleIconLeft + kQuestionMarkLeft, kTitleIconTop + kQuestionMarkTop, kQuestionMark,
+         kInks);
+  for (int left : {kMinimiseLeft, kMaximiseLeft, kCloseLeft}) {
+    DrawButton(image, {left, kCaptionButtonTop, left + 15, kCaptionButtonTop + 13});
+  }
+  Sprite(image, kMinimiseLeft + 4, kCaptionButtonTop + 8, kMinimiseGlyph, kInks);
+  Sprite(image, kMaximiseLeft + 3, kCaptionButtonTop + 2, kMaximiseGlyph, kInks);
+  Sprite(image, kCloseLeft + 4, kCaptionButtonTop + 3, kCloseGlyph, kInks);
+}
+
+void DrawToolbar(Bitmap24& image) {
+  for (int i = 0; i < 4; ++i) {
+    const int left = kToolButtonLeft + i * kToolButtonWidth + (kToolButtonWidth - 20) / 2;
+    Sprite(image, left, kToolIconTop, kToolIcons[i], kInks);
+  }
+  Fill(image, {kWindow.left + 4, kToolbarRule, kWindow.right - 4, kToolbarRule}, kShadow);
+  Fill(image, {kWindow.left + 4, kToolbarRule + 1, kWindow.right - 4, kToolbarRule + 1}, kWhite);
+}
+
+void DrawNavigationPane(Bitmap24& image) {
+  // The back tab first, so that the front tab and the panel overlap it.
+  Fill(image, {kSearchTab.left, kSearchTab.top + 1, kSearchTab.right - 2, kSearchTab.bottom}, kFace);
+  Fill(image, {kSearchTab.left + 1, kSearchTab.top, kSearchTab.right - 2, kSearchTab.top}, kWhite);
+  Fill(image, {kSearchTab.right - 1, kSearchTab.top + 1, kSearchTab.right - 1, kSearchTab.bottom}, kShadow);
+  Fill(image, {kSearchTab.right, kSearchTab.top + 2, kSearchTab.right, kSearchTab.bottom}, kBlack);
+
+  Ring(image, kTabPanel, kWhite, kBlack);
+  Ring(image, Inset(kTabPanel, 1), kFace, kShadow);
+
+  // The front tab: white on its left and top, shadows on its right, its foot open into the panel.
+  Fill(image, {kContentsTab.left, kContentsTab.top + 2, kContentsTab.left, kContentsTab.bottom}, kWhite);
+  Fill(image, {kContentsTab.left + 1, kContentsTab.top + 1, kContentsTab.left + 1, kContentsTab.top + 1},
+       kWhite);
+  Fill(image, {kContentsTab.left + 2, kContentsTab.top, kContentsTab.right - 2, kContentsTab.top}, kWhite);
+  Fill(image, {kContentsTab.left + 1, kContentsTab.top + 2, kContentsTab.right - 2, kContentsTab.bottom},
+       kFace);
+  Fill(image, {kContentsTab.right - 1, kContentsTab.top + 1, kContentsTab.right - 1, kContentsTab.bottom},
+       kShadow);
+  Fill(image, {kContentsTab.right, kContentsTab.top + 2, kContentsTab.right, kContentsTab.bottom}, kBlack);
+
+  Fill(image, kTree, kWhite);
+  Bevel(image, kTree, kSunkenEdge);
+  Sprite(image, kBookLeft, kBookTop, kBook, kInks);
+}
+
+void DrawTopicPane(Bitmap24& image) {
+  Fill(image, kTopicPane, kWhite);
+  Bevel(image, kTopicPane, kSunkenEdge);
+
+  // The scroll bar's track is the classic checker of white and face grey.
+  for (int y = kScrollBar.top; y <= kScrollBar.bottom; ++y) {
+    for (int x = kScrollBar.left; x <= kScrollBar.right; ++x) image.set(x, y, (x + y) % 2 ? kWhite : kFace);
+  }
+  const Box up{kScrollBar.left, kScrollBar.top, kScrollBar.right, kScrollBar.top + 15};
+  const Box down{kScrollBar.left, kScrollBar.bottom - 15, kScrollBar.right, kScrollBar.bottom};
+  DrawButton(image, up);
+  DrawButton(image, down);
+  Sprite(image, up.left + 4, up.top + 6, kUpArrow, kInks);
+  Sprite(image, down.left + 4, down.top + 5, kDownArrow, kInks);
+  DrawButton(image, {kScrollBar.left, up.bottom + 1, kScrollBar.right, kScrollThumbBottom});
+}
+
+// ---- Text, with GDI ---------------------------------------------------------------------------
+
+[[noreturn]] void ThrowLastError(const char* operation) {
+  throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), operation);
+}
+
+class ScopedMemoryDC {
+ public:
+  ScopedMemoryDC() : dc_(CreateCompatibleDC(nullptr)) {
+    if (!dc_) ThrowLastError("CreateCompatibleDC");
+  }
+  ScopedMemoryDC(const ScopedMemoryDC&) = delete;
+  ScopedMemoryDC& operator=(const ScopedMemoryDC&) = delete;
+  ~ScopedMemoryDC() { DeleteDC(dc_); }
+
+  HDC get() const noexcept { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+ScopedFont MakeFont(int pixel_height, int weight, bool underline = false) {
+  // Not antialiased: the classic look, and every pixel stays crisp when the window enlarges it.
+  ScopedFont font(CreateFontW(-pixel_height, 0, 0, 0, weight, FALSE, underline, FALSE,
+                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                              NONANTIALIASED_QUALITY, VARIABLE_PITCH | FF_SWISS, L"Tahoma"));
+  if (!font) ThrowLastError("CreateFontW");
+  return font;
+}
+
+COLORREF ToColorRef(Rgb colour) { return RGB(colour.r, colour.g, colour.b); }
+
+RECT ToRect(Box box) { return {box.left, box.top, box.right + 1, box.bottom + 1}; }
+
+// A copy of the pixel art in a top-down 24-bit DIB section, written on with GDI and read back.
+class TextCanvas {
+ public:
+  explicit TextCanvas(const Bitmap24& art)
+      : width_(art.width()),
+        height_(art.height()),
+        bitmap_(CreateSection(dc_.get(), width_, height_, &bits_)),
+        selection_(dc_.get(), bitmap_.get()) {
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        const Rgb c = art.at(x, y);
+        std::uint8_t* pixel = Pixel(x, y);
+        pixel[0] = c.b;
+        pixel[1] = c.g;
+        pixel[2] = c.r;
+      }
+    }
+    SetBkMode(dc_.get(), TRANSPARENT);
+  }
+
+  // Draws text into box with DrawText's flags; returns the height the text took.
+  int Write(std::wstring_view text, Box box, const ScopedFont& font, Rgb colour, UINT flags) {
+    const ScopedSelect selected(dc_.get(), font.get());
+    SetTextColor(dc_.get(), ToColorRef(colour));
+    RECT rect = ToRect(box);
+    const int height = DrawTextW(dc_.get(), text.data(), static_cast<int>(text.size()), &rect,
+                                 flags | DT_NOPREFIX);
+    if (height == 0) ThrowLastError("DrawTextW");
+    return height;
+  }
+
+  // How high text wrapped to the box's width would be.
+  int Measure(std::wstring_view text, Box box, const ScopedFont& font) {
+    const ScopedSelect selected(dc_.get(), font.get());
+    RECT rect = ToRect(box);
+    return DrawTextW(dc_.get(), text.data(), static_cast<int>(text.size()), &rect,
+                     DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  }
+
+  int TextWidth(std::wstring_view text, const ScopedFont& font) {
+    const ScopedSelect selected(dc_.get(), font.get());
+    SIZE size{};
+    if (!GetTextExtentPoint32W(dc_.get(), text.data(), static_cast<int>(text.size()), &size)) {
+      ThrowLastError("GetTextExtentPoint32W");
+    }
+    return size.cx;
+  }
+
+  void FillBox(Box box, Rgb colour) {
+    const ScopedGdiObject<HBRUSH> brush(CreateSolidBrush(ToColorRef(colour)));
+    const RECT rect = ToRect(box);
+    FillRect(dc_.get(), &rect, brush.get());
+  }
+
+  Bitmap24 Result() {
+    GdiFlush();  // GDI may still be drawing into the section's memory
+    Bitmap24 result(width_, height_, kFace);
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        const std::uint8_t* pixel = Pixel(x, y);
+        result.set(x, y, Rgb{pixel[2], pixel[1], pixel[0]});
+      }
+    }
+    return result;
+  }
+
+ private:
+  static HBITMAP CreateSection(HDC dc, int width, int height, void** bits) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down, like Bitmap24
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+    if (!bitmap) ThrowLastError("CreateDIBSection");
+    return bitmap;
+  }
+
+  std::uint8_t* Pixel(int x, int y) {
+    return static_cast<std::uint8_t*>(bits_) + static_cast<std::size_t>(y) * DibStride(width_) + 3 * x;
+  }
+
+  int width_;
+  int height_;
+  ScopedMemoryDC dc_;
+  void* bits_ = nullptr;
+  ScopedBitmap bitmap_;
+  ScopedSelect selection_;
+};
+
+struct Fonts {
+  ScopedFont chrome = MakeFont(11, FW_NORMAL);
+  ScopedFont title = MakeFont(11, FW_BOLD);
+  ScopedFont heading = MakeFont(14, FW_BOLD);
+  ScopedFont page = MakeFont(11, FW_NORMAL);
+  ScopedFont link = MakeFont(11, FW_NORMAL, true);
+};
+
+void WriteChromeText(TextCanvas& canvas, const Fonts& fonts) {
+  canvas.Write(kTitle, kTitleText, fonts.title, kWhite, DT_SINGLELINE | DT_VCENTER);
+  for (int i = 0; i < 4; ++i) {
+    const int left = kToolButtonLeft + i * kToolButtonWidth;
+    canvas.Write(kToolLabels[i], {left, kToolLabelTop, left + kToolButtonWidth - 1, kToolLabelBottom},
+                 fonts.chrome, kBlack, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  }
+  canvas.Write(L"Contents", {kContentsTab.left, kContentsTab.top + 2, kContentsTab.right, kContentsTab.bottom},
+               fonts.chrome, kBlack, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  canvas.Write(L"Search", {kSearchTab.left, kSearchTab.top + 1, kSearchTab.right, kSearchTab.bottom},
+               fonts.chrome, kBlack, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+
+  // The tree's one entry, selected: white on the selection colour.
+  constexpr std::wstring_view kEntry = L"Quorvel";
+  const Box selection{kTreeLabelLeft, kBookTop, kTreeLabelLeft + canvas.TextWidth(kEntry, fonts.chrome) + 3,
+                      kBookTop + 15};
+  canvas.FillBox(selection, kNavy);
+  canvas.Write(kEntry, selection, fonts.chrome, kWhite, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+}
+
+void WritePage(TextCanvas& canvas, const Fonts& fonts) {
+  Box rest = kPageText;
+  auto write = [&](std::wstring_view text, const ScopedFont& font, int indent, int gap_after) {
+    const Box box{rest.left + indent, rest.top, rest.right, rest.bottom};
+    rest.top += canvas.Write(text, box, font, kNavy, DT_WORDBREAK) + gap_after;
+  };
+
+  write(kHeading, fonts.heading, 0, 2 * kParagraphGap);
+  for (std::wstring_view point : kPoints) {
+    canvas.Write(L"\x2022", rest, fonts.page, kNavy, DT_SINGLELINE);
+    write(point, fonts.page, kBulletIndent, kParagraphGap);
+  }
+
+  // The contact lines close the page at its foot, or straight after the points should a font
+  // wider than the one this was laid out with push them down that far.
+  const std::wstring version = L"Quorvel " QUORVEL_VERSION_TEXT;
+  const int line = canvas.Measure(kContactLine, kPageText, fonts.page);
+  rest.top = std::max(rest.top, kPageText.bottom + 1 - 3 * line - kParagraphGap);
+  canvas.FillBox({rest.left, rest.top, rest.right, rest.top}, kNavy);
+  rest.top += kParagraphGap;
+  write(version, fonts.page, 0, 0);
+  write(kContactLine, fonts.page, 0, 0);
+  write(kLabelText, fonts.link, 0, 0);
+}
+
+}  // namespace
+
+Bitmap24 HelpPicture() {
+  Bitmap24 art(kHelpPictureWidth, kHelpPictureHeight, kFace);
+  DrawFrameAndTitleBar(art);
+  DrawToolbar(art);
+  DrawNavigationPane(art);
+  DrawTopicPane(art);
+
+  TextCanvas canvas(art);
+  const Fonts fonts;
+  WriteChromeText(canvas, fonts);
+  WritePage(canvas, fonts);
+  return canvas.Result();
+}
+
+}  // namespace ui::art

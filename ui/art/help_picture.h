@@ -1,0 +1,15 @@
+// The help screen's whole content: the image of a help viewer showing how to use Quorvel.
+#pragma once
+
+#include "ui/art/bitmap.h"
+
+namespace ui::art {
+
+inline constexpr int kHelpPictureWidth = 433;
+inline constexpr int kHelpPictureHeight = 371;
+
+// Drawn with GDI so that its text is real text in a classic desktop font, always at 96 dots per
+// inch; the window enlarges it by whole-number steps. Throws std::system_error when GDI fails.
+Bitmap24 HelpPicture();
+
+}  // namespace ui::art
