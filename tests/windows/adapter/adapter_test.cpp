@@ -404,58 +404,58 @@ TEST_F(Adapter, AHostBusyPastTheLimitFailsAsBusy) {
   EXPECT_LE(element_.calls.size(), static_cast<std::size_t>(kQuickRetry.limit / kQuickRetry.interval) + 1);
 }
 
-// The running-object side of attaching, with the fake registered under a ProgID of its own.
+// The running-object side of attaching, with the fake under ProgIDs of its own (one per
+// test: the tests run in parallel and share the running object table).
 class Attach : public Adapter {
  protected:
-  static constexpr wchar_t kProgId[] = L"Quorvel.AdapterTest";
-  static constexpr GUID kClsid = {0x6f1c3a52, 0x8d0b, 0x4e57, {0x9a, 0x61, 0x2b, 0x7c, 0x40, 0xd3, 0x15, 0xe8}};
-
-  void SetUp() override {
-    Adapter::SetUp();
-    // The user's own classes where Windows reads them; Wine reads only the machine's.
-    Register(HKEY_CURRENT_USER, L"Software\\Classes\\");
-    CLSID found;
-    if (FAILED(CLSIDFromProgID(kProgId, &found))) Register(HKEY_CLASSES_ROOT, L"");
-    ASSERT_EQ(CLSIDFromProgID(kProgId, &found), S_OK);
-  }
   void TearDown() override {
-    for (const auto& [root, prefix] : registered_) RegDeleteTreeW(root, (prefix + kProgId).c_str());
+    for (const auto& [root, key] : registered_) RegDeleteTreeW(root, key.c_str());
     Adapter::TearDown();
   }
 
+  void RegisterProgId(const wchar_t* prog_id, const wchar_t* clsid) {
+    // The user's own classes where Windows reads them; Wine reads only the machine's.
+    Register(HKEY_CURRENT_USER, std::wstring(L"Software\\Classes\\") + prog_id, clsid);
+    CLSID found;
+    if (FAILED(CLSIDFromProgID(prog_id, &found))) Register(HKEY_CLASSES_ROOT, prog_id, clsid);
+    ASSERT_EQ(CLSIDFromProgID(prog_id, &found), S_OK);
+  }
+
  private:
-  void Register(HKEY root, const std::wstring& prefix) {
-    const wchar_t clsid[] = L"{6F1C3A52-8D0B-4E57-9A61-2B7C40D315E8}";
-    const std::wstring key = prefix + kProgId + L"\\CLSID";
-    if (RegSetKeyValueW(root, key.c_str(), nullptr, REG_SZ, clsid, sizeof clsid) == ERROR_SUCCESS)
-      registered_.emplace_back(root, prefix);
+  void Register(HKEY root, const std::wstring& key, const wchar_t* clsid) {
+    const std::wstring value_key = key + L"\\CLSID";
+    const DWORD size = static_cast<DWORD>((wcslen(clsid) + 1) * sizeof(wchar_t));
+    if (RegSetKeyValueW(root, value_key.c_str(), nullptr, REG_SZ, clsid, size) == ERROR_SUCCESS)
+      registered_.emplace_back(root, key);
   }
   std::vector<std::pair<HKEY, std::wstring>> registered_;
 };
 
 TEST_F(Attach, FindsTheRunningObjectAndQueriesIt) {
+  constexpr GUID kClsid = {0x6f1c3a52, 0x8d0b, 0x4e57, {0x9a, 0x61, 0x2b, 0x7c, 0x40, 0xd3, 0x15, 0xe8}};
+  ASSERT_NO_FATAL_FAILURE(RegisterProgId(L"Quorvel.AdapterTest.Running", L"{6F1C3A52-8D0B-4E57-9A61-2B7C40D315E8}"));
   host::com::ComAutomation automation(kQuickRetry);
   DWORD cookie = 0;
   ASSERT_EQ(RegisterActiveObject(&element_, kClsid, ACTIVEOBJECT_STRONG, &cookie), S_OK);
   element_.offered = {host::com::ToGuid(host::solid_edge::kApplicationIid)};
   {
-    host::Ref app = automation.GetActiveObject(u"Quorvel.AdapterTest").Query(host::solid_edge::kApplicationIid);
+    host::Ref app = automation.GetActiveObject(u"Quorvel.AdapterTest.Running").Query(host::solid_edge::kApplicationIid);
     EXPECT_TRUE(app);
     app.Get(host::solid_edge::application::kActiveDocument);
     ASSERT_EQ(element_.calls.size(), 1u);
     EXPECT_EQ(element_.calls[0].id, 2);
   }
   ASSERT_EQ(RevokeActiveObject(cookie, nullptr), S_OK);
-  CoFreeUnusedLibraries();
 }
 
 TEST_F(Attach, FailsWhenNothingRunsOrTheNameIsUnknown) {
+  ASSERT_NO_FATAL_FAILURE(RegisterProgId(L"Quorvel.AdapterTest.Idle", L"{0B3E9D7A-51C4-4F2A-8E06-D97A3C21B548}"));
   host::com::ComAutomation automation(kQuickRetry);
   struct Row {
     const char16_t* prog_id;
     std::int32_t code;
   };
-  for (const Row& row : {Row{u"Quorvel.AdapterTest", host::hr::kUnavailable},
+  for (const Row& row : {Row{u"Quorvel.AdapterTest.Idle", host::hr::kUnavailable},
                          Row{u"Quorvel.NoSuchProgram", host::hr::kInvalidClassString}}) {
     SCOPED_TRACE(host::ToAsciiLossy(row.prog_id));
     try {
