@@ -17,7 +17,8 @@ namespace host::com {
 // of Query) holds the interface that QueryInterface gave for the IID and invokes dispatch
 // ids on it; an untyped one holds the IDispatch the host handed over and looks its
 // members up by name at every call. Every call is one Invoke (plus one GetIDsOfNames for a
-// member by name): nothing is cached, so each call sees the host as it is now.
+// member by name): nothing is cached, so each call sees the host as it is now. Counted
+// without atomics: it lives on the program's one apartment thread.
 class ComObject final : public Object {
  public:
   // An empty reference for a null pointer.
