@@ -1,0 +1,357 @@
+#include "sim/server/dispatch.h"
+
+#include <algorithm>
+#include <bit>
+#include <cwctype>
+#include <span>
+
+#include "host/com/scoped.h"
+#include "host/error.h"
+#include "host/solid_edge.h"
+#include "host/value.h"
+#include "sim/sim_host.h"
+
+namespace hostsim {
+
+namespace {
+
+namespace se = host::solid_edge;
+using host::com::UniqueBstr;
+
+enum class Access { Read, ReadWrite, Method };
+
+struct MemberInfo {
+  DISPID id;
+  std::u16string_view name;       // as the model and the call log know it
+  std::u16string_view published;  // as GetIDsOfNames and the typelib know it
+  Access access;
+  std::optional<Kind> produces;   // the kind of object a read returns, if any
+};
+
+// Typed members carry the host's dispatch ids. Members reached by name get ids of
+// hostsim's choosing, distinct from those, so that a client mixing them up is caught.
+constexpr MemberInfo kApplicationMembers[] = {
+    {se::application::kActiveDocument.id, se::application::kActiveDocument.name, u"ActiveDocument",
+     Access::Read, Kind::Document},
+};
+constexpr MemberInfo kDocumentMembers[] = {
+    {se::document::kKind.id, se::document::kKind.name, u"DocumentKind", Access::Read, std::nullopt},
+    {se::document::kSelection.id, se::document::kSelection.name, u"Selection", Access::Read, Kind::Selection},
+};
+constexpr MemberInfo kSelectionMembers[] = {
+    {se::selection::kCount.id, se::selection::kCount.name, u"Count", Access::Read, std::nullopt},
+    {se::selection::kItem.id, se::selection::kItem.name, u"Item", Access::Read, Kind::Element},
+    {se::selection::kClosingCall1.id, se::selection::kClosingCall1.name, u"Member6", Access::Method, std::nullopt},
+    {se::selection::kClosingCall2.id, se::selection::kClosingCall2.name, u"Member9", Access::Method, std::nullopt},
+};
+constexpr MemberInfo kElementMembers[] = {
+    {101, se::element::kType, se::element::kType, Access::Read, std::nullopt},
+    {102, se::element::kLayer, se::element::kLayer, Access::ReadWrite, std::nullopt},
+    {103, se::element::kStyle, se::element::kStyle, Access::Read, Kind::Style},
+};
+constexpr MemberInfo kStyleMembers[] = {
+    {201, se::style::kLinearColor, se::style::kLinearColor, Access::ReadWrite, std::nullopt},
+    {202, se::style::kWidth, se::style::kWidth, Access::ReadWrite, std::nullopt},
+    {203, se::style::kDashName, se::style::kDashName, Access::ReadWrite, std::nullopt},
+};
+
+std::span<const MemberInfo> MembersOf(Kind kind) {
+  switch (kind) {
+    case Kind::Application: return kApplicationMembers;
+    case Kind::Document: return kDocumentMembers;
+    case Kind::Selection: return kSelectionMembers;
+    case Kind::Element: return kElementMembers;
+    case Kind::Style: return kStyleMembers;
+  }
+  return {};
+}
+
+bool IsTyped(Kind kind) { return kind == Kind::Application || kind == Kind::Document || kind == Kind::Selection; }
+
+std::optional<host::Guid> InterfaceOf(Kind kind) {
+  switch (kind) {
+    case Kind::Application: return se::kApplicationIid;
+    case Kind::Document: return se::kDocumentIid;
+    case Kind::Selection: return se::kSelectionIid;
+    default: return std::nullopt;
+  }
+}
+
+bool IsHostInterface(REFIID iid) {
+  for (const host::Guid& known : {se::kApplicationIid, se::kDocumentIid, se::kSelectionIid})
+    if (iid == host::com::ToGuid(known)) return true;
+  return false;
+}
+
+const MemberInfo* FindMember(Kind kind, DISPID id) {
+  for (const MemberInfo& member : MembersOf(kind))
+    if (member.id == id) return &member;
+  return nullptr;
+}
+
+// Automation looks names up without regard to case.
+bool SameName(const wchar_t* name, std::u16string_view published) {
+  std::size_t i = 0;
+  for (; name[i] && i < published.size(); ++i)
+    if (std::towlower(name[i]) != std::towlower(static_cast<wchar_t>(published[i]))) return false;
+  return !name[i] && i == published.size();
+}
+
+// What a model-side failure looks like to a COM client. The dispatch protocol's own
+// errors and RPC errors are answers of Invoke itself; everything else is the host's
+// exception, with its words in the EXCEPINFO, as automation servers report them.
+bool IsProtocolError(HRESULT code) {
+  unsigned facility = HRESULT_FACILITY(code);
+  if (facility == FACILITY_DISPATCH) return code != DISP_E_EXCEPTION;
+  if (facility == FACILITY_RPC) return true;
+  return (static_cast<unsigned>(code) & 0xFFFFFF00u) == 0x80070600u;  // RPC_S_* as HRESULTs
+}
+
+HRESULT Answer(const host::HostError& error, EXCEPINFO* exception, UINT* arg_error) {
+  const HRESULT code = error.code();
+  if (IsProtocolError(code) || !exception) {
+    if (code == DISP_E_TYPEMISMATCH && arg_error) *arg_error = 0;
+    return code;
+  }
+  *exception = EXCEPINFO{};
+  exception->scode = code;
+  exception->bstrSource = UniqueBstr(u"hostsim").release();
+  if (!error.description().empty()) exception->bstrDescription = UniqueBstr(error.description()).release();
+  return DISP_E_EXCEPTION;
+}
+
+// The variant types the host exchanges. A by-reference argument is read through, as
+// automation's own coercion does; anything else is a type mismatch.
+std::optional<host::Value> ToValue(const VARIANT& in) {
+  const VARIANT* v = &in;
+  if (V_VT(v) == (VT_BYREF | VT_VARIANT)) v = V_VARIANTREF(v);
+  const bool byRef = V_VT(v) & VT_BYREF;
+  switch (V_VT(v) & ~VT_BYREF) {
+    case VT_EMPTY: return host::Value();
+    case VT_NULL: return host::Value::Null();
+    case VT_I2: return host::Value::I2(byRef ? *V_I2REF(v) : V_I2(v));
+    case VT_I4: return host::Value::I4(byRef ? *V_I4REF(v) : V_I4(v));
+    case VT_R8: return host::Value::R8(byRef ? *V_R8REF(v) : V_R8(v));
+    case VT_BOOL: return host::Value::Bool((byRef ? *V_BOOLREF(v) : V_BOOL(v)) != VARIANT_FALSE);
+    case VT_BSTR: {
+      BSTR text = byRef ? *V_BSTRREF(v) : V_BSTR(v);
+      return host::Value::Str(text ? host::com::ToText(text, SysStringLen(text)) : host::Text());
+    }
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+// --- DispatchObject ----------------------------------------------------------------------
+
+DispatchObject::DispatchObject(ObjectTable& table, host::Ref target, Kind kind)
+    : table_(&table), target_(std::move(target)), key_(target_.get()), kind_(kind) {
+  if (auto* model = dynamic_cast<sim::SimObject*>(target_.get())) id_ = model->id();
+}
+
+DispatchObject::~DispatchObject() {
+  if (table_) table_->Forget(key_);
+}
+
+void DispatchObject::Orphan() {
+  table_ = nullptr;
+  target_.reset();
+}
+
+HRESULT DispatchObject::QueryInterface(REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (iid == IID_IUnknown || iid == IID_IDispatch) {
+    *object = static_cast<IDispatch*>(this);
+  } else if (IsHostInterface(iid) && table_) {
+    // Asked for by a client, not by COM's own plumbing: the model decides, and logs it.
+    ++table_->stats().queries;
+    try {
+      target_.Query(std::bit_cast<host::Guid>(iid));
+    } catch (const host::HostError&) {
+      return E_NOINTERFACE;
+    }
+    *object = static_cast<IDispatch*>(this);
+  } else {
+    return E_NOINTERFACE;
+  }
+  AddRef();
+  return S_OK;
+}
+
+ULONG DispatchObject::AddRef() { return static_cast<ULONG>(++refs_); }
+
+ULONG DispatchObject::Release() {
+  const long left = --refs_;
+  if (left == serverRefs_ && table_) table_->NoteReleased(id_);
+  if (left == 0) delete this;
+  return static_cast<ULONG>(left);
+}
+
+HRESULT DispatchObject::GetTypeInfoCount(UINT* count) {
+  if (!count) return E_POINTER;
+  *count = IsTyped(kind_) && table_ && table_->TypeInfo(kind_) ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT DispatchObject::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
+  if (!info) return E_POINTER;
+  *info = nullptr;
+  ITypeInfo* typeInfo = IsTyped(kind_) && table_ && index == 0 ? table_->TypeInfo(kind_) : nullptr;
+  if (!typeInfo) return DISP_E_BADINDEX;
+  typeInfo->AddRef();
+  *info = typeInfo;
+  return S_OK;
+}
+
+HRESULT DispatchObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+  if (!table_) return RPC_E_DISCONNECTED;
+  if (table_->busy()) {
+    ++table_->stats().rejected;
+    return RPC_E_SERVERCALL_RETRYLATER;
+  }
+  ++table_->stats().names;
+  if (!names || !ids || count == 0) return E_INVALIDARG;
+  std::fill(ids, ids + count, DISPID_UNKNOWN);
+  for (const MemberInfo& member : MembersOf(kind_)) {
+    if (SameName(names[0], member.published)) {
+      ids[0] = member.id;
+      // The host's members take no named arguments.
+      return count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+    }
+  }
+  return DISP_E_UNKNOWNNAME;
+}
+
+HRESULT DispatchObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                               EXCEPINFO* exception, UINT* arg_error) {
+  if (!table_) return RPC_E_DISCONNECTED;
+  if (table_->busy()) {
+    ++table_->stats().rejected;
+    return RPC_E_SERVERCALL_RETRYLATER;
+  }
+  ++table_->stats().invokes;
+  const MemberInfo* member = FindMember(kind_, id);
+  if (!member) return DISP_E_MEMBERNOTFOUND;
+  if (!params) return E_INVALIDARG;
+  if (result) VariantInit(result);
+
+  try {
+    if (flags & DISPATCH_PROPERTYPUT) {
+      if (member->access != Access::ReadWrite) return DISP_E_MEMBERNOTFOUND;
+      if (params->cNamedArgs != 1 || params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)
+        return DISP_E_PARAMNOTOPTIONAL;
+      if (params->cArgs != 1) return DISP_E_BADPARAMCOUNT;
+      std::optional<host::Value> value = ToValue(params->rgvarg[0]);
+      if (!value) {
+        if (arg_error) *arg_error = 0;
+        return DISP_E_TYPEMISMATCH;
+      }
+      target_.PutByName(member->name, *value);
+      return S_OK;
+    }
+
+    if (params->cNamedArgs != 0) return DISP_E_NONAMEDARGS;
+    if (member->access == Access::Method) {
+      if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
+      if (params->cArgs != 0) return DISP_E_BADPARAMCOUNT;
+      target_.Call(host::Member{member->id, member->name});
+      return S_OK;
+    }
+
+    if (!(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
+    // rgvarg holds the arguments last first.
+    std::vector<host::Value> args;
+    for (UINT i = params->cArgs; i-- > 0;) {
+      std::optional<host::Value> arg = ToValue(params->rgvarg[i]);
+      if (!arg) {
+        if (arg_error) *arg_error = i;
+        return DISP_E_TYPEMISMATCH;
+      }
+      args.push_back(std::move(*arg));
+    }
+    host::Value value;
+    if (IsTyped(kind_)) {
+      value = target_.get()->Get(host::Member{member->id, member->name}, args);
+    } else {
+      if (!args.empty()) return DISP_E_BADPARAMCOUNT;
+      value = target_.GetByName(member->name);
+    }
+    if (!result) return S_OK;
+
+    switch (value.type()) {
+      case host::ValueType::Empty: break;
+      case host::ValueType::Null: V_VT(result) = VT_NULL; break;
+      case host::ValueType::Int16: V_VT(result) = VT_I2; V_I2(result) = *value.get_if<std::int16_t>(); break;
+      case host::ValueType::Int32: V_VT(result) = VT_I4; V_I4(result) = *value.get_if<std::int32_t>(); break;
+      case host::ValueType::Double: V_VT(result) = VT_R8; V_R8(result) = *value.get_if<double>(); break;
+      case host::ValueType::Boolean:
+        V_VT(result) = VT_BOOL;
+        V_BOOL(result) = *value.get_if<bool>() ? VARIANT_TRUE : VARIANT_FALSE;
+        break;
+      case host::ValueType::Text:
+        V_VT(result) = VT_BSTR;
+        V_BSTR(result) = UniqueBstr(*value.get_if<host::Text>()).release();
+        break;
+      case host::ValueType::Object:
+        V_VT(result) = VT_DISPATCH;
+        V_DISPATCH(result) = table_->Wrap(*value.get_if<host::Ref>(), member->produces.value_or(Kind::Element));
+        break;
+    }
+    return S_OK;
+  } catch (const host::HostError& error) {
+    return Answer(error, exception, arg_error);
+  }
+}
+
+// --- ObjectTable -------------------------------------------------------------------------
+
+ObjectTable::ObjectTable(const BusyClock& busy) : busy_(busy) {}
+
+ObjectTable::~ObjectTable() {
+  for (auto& [model, object] : live_) object->Orphan();
+}
+
+IDispatch* ObjectTable::Wrap(const host::Ref& target, Kind kind) {
+  auto it = live_.find(target.get());
+  if (it != live_.end()) {
+    it->second->AddRef();
+    return it->second;
+  }
+  auto* object = new DispatchObject(*this, target, kind);
+  live_.emplace(target.get(), object);
+  return object;
+}
+
+void ObjectTable::Forget(host::Object* model) { live_.erase(model); }
+
+void ObjectTable::DisconnectAll() {
+  // Disconnecting releases COM's counts, which may end wrappers: work on a copy.
+  std::vector<host::com::ComPtr<IDispatch>> objects;
+  for (auto& [model, object] : live_) objects.emplace_back(object);
+  for (auto& object : objects) CoDisconnectObject(object.Get(), 0);
+}
+
+std::vector<std::pair<std::string, long>> ObjectTable::ClientReferences() const {
+  std::map<std::string, long> byId;  // three reads of "Style" are three objects of one id
+  for (const auto& [model, object] : live_)
+    if (object->clientRefs() > 0) byId[object->id()] += object->clientRefs();
+  return {byId.begin(), byId.end()};
+}
+
+ITypeInfo* ObjectTable::TypeInfo(Kind kind) {
+  auto known = typeInfos_.find(kind);
+  if (known != typeInfos_.end()) return known->second.Get();
+  host::com::ComPtr<ITypeInfo>& info = typeInfos_[kind];  // a failure is remembered too
+  std::optional<host::Guid> iid = InterfaceOf(kind);
+  wchar_t path[MAX_PATH];
+  host::com::ComPtr<ITypeLib> typeLib;
+  // The typelib is the exe's own resource.
+  if (iid && GetModuleFileNameW(nullptr, path, MAX_PATH) &&
+      SUCCEEDED(LoadTypeLibEx(path, REGKIND_NONE, typeLib.GetAddressOf())))
+    typeLib->GetTypeInfoOfGuid(host::com::ToGuid(*iid), info.GetAddressOf());
+  return info.Get();
+}
+
+}  // namespace hostsim

@@ -1,0 +1,100 @@
+// The simulated host's objects as COM sees them: one IDispatch per model object, strict in
+// the way a real automation server is. Typed objects (application, document, selection)
+// answer their host interface and its dispatch ids; elements and style objects are plain
+// IDispatch reached by name.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/com/win32.h"
+#include "host/object.h"
+#include "sim/server/busy.h"
+#include "sim/server/commands.h"
+
+namespace hostsim {
+
+enum class Kind { Application, Document, Selection, Element, Style };
+
+class ObjectTable;
+
+class DispatchObject final : public IDispatch {
+ public:
+  DispatchObject(ObjectTable& table, host::Ref target, Kind kind);
+  DispatchObject(const DispatchObject&) = delete;
+  DispatchObject& operator=(const DispatchObject&) = delete;
+
+  // IUnknown
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+
+  // IDispatch
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID, ITypeInfo** info) override;
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                   EXCEPINFO* exception, UINT* arg_error) override;
+
+  const std::string& id() const { return id_; }
+  Kind kind() const { return kind_; }
+  // Counts held by clients, as opposed to the ones hostsim and COM's tables hold.
+  long clientRefs() const { return refs_ - serverRefs_; }
+  // From now on, `counts` of the current counts belong to the server (the application,
+  // once it is in the running object table).
+  void TakeServerCounts(long counts) { serverRefs_ = counts; }
+  // The model goes away before a stray count does: further calls fail cleanly.
+  void Orphan();
+
+ private:
+  ~DispatchObject();
+
+  ObjectTable* table_;  // null once orphaned
+  host::Ref target_;
+  host::Object* key_;   // the model object, as the table knows it
+  Kind kind_;
+  std::string id_;
+  long refs_ = 1;
+  long serverRefs_ = 0;
+};
+
+// Every live wrapper, so that a model object has one COM identity while a client holds
+// it, and what hostsim tells about them: counts, releases, calls.
+class ObjectTable {
+ public:
+  explicit ObjectTable(const BusyClock& busy);
+  ~ObjectTable();
+  ObjectTable(const ObjectTable&) = delete;
+  ObjectTable& operator=(const ObjectTable&) = delete;
+
+  // A new count on the wrapper of `target`, made on first use.
+  IDispatch* Wrap(const host::Ref& target, Kind kind);
+
+  // Cuts every client off (for shutdown): their proxies fail from now on.
+  void DisconnectAll();
+
+  std::vector<std::pair<std::string, long>> ClientReferences() const;
+  const std::vector<std::string>& releases() const { return releases_; }
+  void ClearReleases() { releases_.clear(); }
+  CallStats& stats() { return stats_; }
+  const CallStats& stats() const { return stats_; }
+  bool busy() const { return busy_.busy(); }
+  // The typelib's description of a typed object's interface; null when it cannot be read.
+  ITypeInfo* TypeInfo(Kind kind);
+
+ private:
+  friend class DispatchObject;
+  void Forget(host::Object* model);
+  void NoteReleased(const std::string& id) { releases_.push_back(id); }
+
+  const BusyClock& busy_;
+  std::map<host::Object*, DispatchObject*> live_;  // borrowed: each wrapper leaves on its own
+  std::vector<std::string> releases_;
+  CallStats stats_;
+  std::map<Kind, host::com::ComPtr<ITypeInfo>> typeInfos_;
+};
+
+}  // namespace hostsim

@@ -1,0 +1,207 @@
+#include "sim/server/registration.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/com/win32.h"
+#include "host/solid_edge.h"
+#include "sim/server/identity.h"
+
+#if defined(__MINGW32__)
+// In oleaut32 since Windows Vista, but not declared by mingw-w64's oleauto.h.
+extern "C" {
+WINOLEAUTAPI RegisterTypeLibForUser(ITypeLib* library, OLECHAR* path, OLECHAR* help_dir);
+WINOLEAUTAPI UnRegisterTypeLibForUser(REFGUID library, WORD major, WORD minor, LCID lcid, SYSKIND kind);
+}
+#endif
+
+namespace hostsim {
+
+namespace {
+
+using host::com::ComPtr;
+
+const std::wstring kClasses = L"Software\\Classes\\";
+const std::wstring kProgId = L"SolidEdge.Application";
+
+class UniqueKey {
+ public:
+  UniqueKey() = default;
+  UniqueKey(const UniqueKey&) = delete;
+  UniqueKey& operator=(const UniqueKey&) = delete;
+  ~UniqueKey() {
+    if (key_) RegCloseKey(key_);
+  }
+  HKEY* put() { return &key_; }
+  HKEY get() const { return key_; }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+std::wstring GuidText(const GUID& guid) {
+  wchar_t text[40];
+  StringFromGUID2(guid, text, 40);
+  return text;
+}
+
+std::wstring ExePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+bool SameText(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+void Say(const std::wstring& text) {
+  std::fputws((text + L"\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+// The registry as hostsim reads it: a root, a view of it, and a name for messages.
+struct Hive {
+  HKEY root;
+  REGSAM view;
+  const wchar_t* name;
+};
+const Hive kMachine64{HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, L"HKLM (64-bit view)"};
+const Hive kMachine32{HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, L"HKLM (32-bit view)"};
+const Hive kUser{HKEY_CURRENT_USER, 0, L"HKCU"};
+
+bool KeyExists(const Hive& hive, const std::wstring& path) {
+  UniqueKey key;
+  return RegOpenKeyExW(hive.root, path.c_str(), 0, KEY_READ | hive.view, key.put()) == ERROR_SUCCESS;
+}
+
+std::optional<std::wstring> ReadDefault(const Hive& hive, const std::wstring& path) {
+  UniqueKey key;
+  if (RegOpenKeyExW(hive.root, path.c_str(), 0, KEY_READ | hive.view, key.put()) != ERROR_SUCCESS)
+    return std::nullopt;
+  wchar_t value[1024];
+  DWORD size = sizeof value;
+  DWORD type = 0;
+  if (RegQueryValueExW(key.get(), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS ||
+      type != REG_SZ)
+    return std::wstring();
+  return std::wstring(value, size / sizeof(wchar_t)).c_str();
+}
+
+bool WriteDefault(const std::wstring& path, const std::wstring& value) {
+  UniqueKey key;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, key.put(), nullptr) !=
+      ERROR_SUCCESS)
+    return false;
+  return RegSetValueExW(key.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+std::vector<std::wstring> HostInterfaces() {
+  std::vector<std::wstring> keys;
+  for (const host::Guid& iid : {host::solid_edge::kApplicationIid, host::solid_edge::kDocumentIid,
+                                host::solid_edge::kSelectionIid})
+    keys.push_back(kClasses + L"Interface\\" + GuidText(host::com::ToGuid(iid)));
+  return keys;
+}
+
+// Registrations of the ProgID or the host's interfaces that belong to someone else: the
+// real host, most likely. A per-user registration of hostsim would hide them.
+std::vector<std::wstring> ForeignRegistrations() {
+  const std::wstring ours = GuidText(kClsid);
+  const std::wstring ourLibrary = GuidText(kLibid);
+  std::vector<std::wstring> found;
+  for (const Hive& hive : {kMachine64, kMachine32, kUser}) {
+    std::optional<std::wstring> clsid = ReadDefault(hive, kClasses + kProgId + L"\\CLSID");
+    if (clsid && !SameText(*clsid, ours))
+      found.push_back(std::wstring(hive.name) + L": " + kProgId + L" is class " + *clsid);
+    for (const std::wstring& key : HostInterfaces()) {
+      if (!KeyExists(hive, key)) continue;
+      std::optional<std::wstring> library = ReadDefault(hive, key + L"\\TypeLib");
+      if (!library || !SameText(*library, ourLibrary))
+        found.push_back(std::wstring(hive.name) + L": " + key.substr(kClasses.size()) + L" belongs to " +
+                        (library && !library->empty() ? L"type library " + *library : L"another server"));
+    }
+  }
+  return found;
+}
+
+HRESULT RegisterTypeLibrary(const std::wstring& exe) {
+  ComPtr<ITypeLib> library;
+  HRESULT hr = LoadTypeLibEx(exe.c_str(), REGKIND_NONE, library.GetAddressOf());
+  if (FAILED(hr)) return hr;
+  return RegisterTypeLibForUser(library.Get(), const_cast<wchar_t*>(exe.c_str()), nullptr);
+}
+
+}  // namespace
+
+int Register(bool force) {
+  const std::wstring exe = ExePath();
+  const std::wstring clsid = GuidText(kClsid);
+
+  std::vector<std::wstring> foreign = ForeignRegistrations();
+  if (!foreign.empty()) {
+    Say(force ? L"hostsim: registering over another server, as asked (--force):"
+              : L"hostsim: not registering: another server is registered as the host:");
+    for (const std::wstring& line : foreign) Say(L"  " + line);
+    if (!force) {
+      Say(L"Registering hostsim would hide it from every program this user runs.\n"
+          L"Run hostsim --register --force to do so anyway; hostsim --unregister undoes it.");
+      return 1;
+    }
+  }
+
+  const std::wstring classKey = kClasses + L"CLSID\\" + clsid;
+  bool written = WriteDefault(kClasses + kProgId, L"hostsim, a simulated Solid Edge") &&
+                 WriteDefault(kClasses + kProgId + L"\\CLSID", clsid) &&
+                 WriteDefault(classKey, L"hostsim application") &&
+                 WriteDefault(classKey + L"\\ProgID", kProgId) &&
+                 WriteDefault(classKey + L"\\LocalServer32", L"\"" + exe + L"\"") &&
+                 WriteDefault(classKey + L"\\TypeLib", GuidText(kLibid));
+  if (!written) {
+    Say(L"hostsim: cannot write HKCU\\" + kClasses);
+    return 1;
+  }
+  if (HRESULT hr = RegisterTypeLibrary(exe); FAILED(hr)) {
+    wchar_t code[16];
+    swprintf(code, 16, L"0x%08lX", static_cast<unsigned long>(hr));
+    Say(L"hostsim: registering the type library failed (" + std::wstring(code) + L")");
+    return 1;
+  }
+  Say(L"hostsim: registered " + exe + L" as " + kProgId + L" for this user");
+  return 0;
+}
+
+int Unregister() {
+  const std::wstring clsid = GuidText(kClsid);
+  const std::wstring ourLibrary = GuidText(kLibid);
+  int removed = 0;
+
+  std::optional<std::wstring> progIdClass = ReadDefault(kUser, kClasses + kProgId + L"\\CLSID");
+  if (progIdClass && SameText(*progIdClass, clsid) &&
+      RegDeleteTreeW(HKEY_CURRENT_USER, (kClasses + kProgId).c_str()) == ERROR_SUCCESS)
+    ++removed;
+  if (RegDeleteTreeW(HKEY_CURRENT_USER, (kClasses + L"CLSID\\" + clsid).c_str()) == ERROR_SUCCESS) ++removed;
+
+  // The type library takes its interface keys with it; only when they are still ours.
+  bool interfacesOurs = true;
+  for (const Hive& hive : {kMachine64, kMachine32, kUser})
+    for (const std::wstring& key : HostInterfaces()) {
+      std::optional<std::wstring> library = ReadDefault(hive, key + L"\\TypeLib");
+      if (KeyExists(hive, key) && (!library || !SameText(*library, ourLibrary))) interfacesOurs = false;
+    }
+  if (interfacesOurs && SUCCEEDED(UnRegisterTypeLibForUser(kLibid, kLibMajor, kLibMinor, 0, SYS_WIN64))) ++removed;
+
+  Say(removed ? L"hostsim: unregistered for this user" : L"hostsim: nothing of hostsim's was registered");
+  return 0;
+}
+
+}  // namespace hostsim

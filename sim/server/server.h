@@ -1,0 +1,22 @@
+// Serving the simulated host: the model built from a scenario, its application object in
+// the running object table, the control pipe, and the thread's message loop.
+#pragma once
+
+#include <string>
+
+#include "sim/server/control_pipe.h"
+
+namespace hostsim {
+
+struct ServeOptions {
+  std::wstring scenario;  // empty: a host with no document open
+  std::wstring pipeName{kDefaultPipeName};
+  bool embedding = false;  // started by COM to create an object (-Embedding)
+};
+
+// Runs until a client sends "quit" or the process is ended. Returns the exit code:
+// 0 after quit, 2 for a scenario that cannot be read, 3 when hostsim cannot serve
+// (another host already running, the pipe taken, COM refusing).
+int Serve(const ServeOptions& options);
+
+}  // namespace hostsim
