@@ -165,6 +165,7 @@ class ElementObject final : public SimObject {
   void DoPutByName(std::u16string_view name, const Value& value) override {
     if (name != se::element::kLayer) SimObject::DoPutByName(name, value);
     data_.layer = host::ToTextPortable(value);
+    host_.NotifyChange();
   }
 
  private:
@@ -195,6 +196,7 @@ class StyleObject final : public SimObject {
     } else {
       SimObject::DoPutByName(name, value);
     }
+    host_.NotifyChange();
   }
 
  private:
@@ -281,11 +283,13 @@ void Host::Select(const std::string& documentName, const std::vector<std::string
       throw std::invalid_argument("element " + name + " is not in " + documentName);
   }
   doc.selected = names;
+  NotifyChange();
 }
 
 void Host::SetActiveDocument(const std::string& name) {
   if (!name.empty()) document(name);
   activeDocument_ = name;
+  NotifyChange();
 }
 
 void Host::ScriptCounts(const std::string& documentName, std::vector<std::int32_t> counts) {

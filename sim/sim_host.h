@@ -117,6 +117,9 @@ class Host final : public host::Automation {
   void ScriptCounts(const std::string& document, std::vector<std::int32_t> counts);
   // Run after members 6 and 9 of a selection (for the sheet window's own redraw).
   void OnClosingCall(std::function<void(const std::string& document, host::DispId)> hook);
+  // Run after anything a viewer would redraw for: a property written by a client, the
+  // selection or the active document changed.
+  void OnChange(std::function<void()> hook) { changeHook_ = std::move(hook); }
   // The application offers no application interface (a foreign object under the ProgID).
   void SetApplicationOffersInterface(bool offers) { appOffersInterface_ = offers; }
 
@@ -177,6 +180,10 @@ class Host final : public host::Automation {
   std::vector<std::string> releases_;
   int liveStyles_ = 0;
   std::function<void(const std::string&, host::DispId)> closingHook_;
+  std::function<void()> changeHook_;
+  void NotifyChange() {
+    if (changeHook_) changeHook_();
+  }
 };
 
 }  // namespace sim
