@@ -164,6 +164,8 @@ HRESULT DispatchObject::QueryInterface(REFIID iid, void** object) {
   *object = nullptr;
   if (iid == IID_IUnknown || iid == IID_IDispatch) {
     *object = static_cast<IDispatch*>(this);
+  } else if (iid == IID_IExternalConnection && kind_ == Kind::Application) {
+    *object = static_cast<IExternalConnection*>(this);
   } else if (IsHostInterface(iid) && table_) {
     // Asked for by a client, not by COM's own plumbing: the model decides, and logs it.
     ++table_->stats().queries;
@@ -184,9 +186,21 @@ ULONG DispatchObject::AddRef() { return static_cast<ULONG>(++refs_); }
 
 ULONG DispatchObject::Release() {
   const long left = --refs_;
-  if (left == serverRefs_ && table_) table_->NoteReleased(id_);
-  if (left == 0) delete this;
+  if (left == 0) {
+    if (table_ && kind_ != Kind::Application) table_->NoteReleased(id_);
+    delete this;
+  }
   return static_cast<ULONG>(left);
+}
+
+DWORD DispatchObject::AddConnection(DWORD type, DWORD) {
+  if (type & EXTCONN_STRONG) ++connections_;
+  return static_cast<DWORD>(connections_);
+}
+
+DWORD DispatchObject::ReleaseConnection(DWORD type, DWORD, BOOL) {
+  if ((type & EXTCONN_STRONG) && connections_ > 0 && --connections_ == 0 && table_) table_->NoteReleased(id_);
+  return static_cast<DWORD>(connections_);
 }
 
 HRESULT DispatchObject::GetTypeInfoCount(UINT* count) {

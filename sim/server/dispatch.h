@@ -21,7 +21,7 @@ enum class Kind { Application, Document, Selection, Element, Style };
 
 class ObjectTable;
 
-class DispatchObject final : public IDispatch {
+class DispatchObject final : public IDispatch, public IExternalConnection {
  public:
   DispatchObject(ObjectTable& table, host::Ref target, Kind kind);
   DispatchObject(const DispatchObject&) = delete;
@@ -39,13 +39,16 @@ class DispatchObject final : public IDispatch {
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                    EXCEPINFO* exception, UINT* arg_error) override;
 
+  // IExternalConnection, offered by the application only. The running object table holds
+  // the application weakly and hostsim holds it itself, so its own count never tells when
+  // a client lets go; COM's connection calls do.
+  DWORD STDMETHODCALLTYPE AddConnection(DWORD type, DWORD) override;
+  DWORD STDMETHODCALLTYPE ReleaseConnection(DWORD type, DWORD, BOOL) override;
+
   const std::string& id() const { return id_; }
   Kind kind() const { return kind_; }
-  // Counts held by clients, as opposed to the ones hostsim and COM's tables hold.
-  long clientRefs() const { return refs_ - serverRefs_; }
-  // From now on, `counts` of the current counts belong to the server (the application,
-  // once it is in the running object table).
-  void TakeServerCounts(long counts) { serverRefs_ = counts; }
+  // Counts held by clients: for the application, its strong connections.
+  long clientRefs() const { return kind_ == Kind::Application ? connections_ : refs_; }
   // The model goes away before a stray count does: further calls fail cleanly.
   void Orphan();
 
@@ -58,7 +61,7 @@ class DispatchObject final : public IDispatch {
   Kind kind_;
   std::string id_;
   long refs_ = 1;
-  long serverRefs_ = 0;
+  long connections_ = 0;
 };
 
 // Every live wrapper, so that a model object has one COM identity while a client holds

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/com/scoped.h"
 #include "host/com/win32.h"
 #include "host/solid_edge.h"
 #include "sim/server/identity.h"
@@ -96,13 +97,53 @@ std::optional<std::wstring> ReadDefault(const Hive& hive, const std::wstring& pa
   return std::wstring(value, size / sizeof(wchar_t)).c_str();
 }
 
-bool WriteDefault(const std::wstring& path, const std::wstring& value) {
+// Where hostsim writes its class: the user's own classes, and, on a COM runtime that does
+// not read those (Wine 8 does not), the merged view that it does read.
+struct ClassesRoot {
+  HKEY root;
+  const wchar_t* prefix;
+  const wchar_t* name;
+};
+const ClassesRoot kUserClasses{HKEY_CURRENT_USER, L"Software\\Classes\\", L"HKCU\\Software\\Classes"};
+const ClassesRoot kMergedClasses{HKEY_CLASSES_ROOT, L"", L"HKEY_CLASSES_ROOT"};
+
+bool WriteDefault(const ClassesRoot& where, const std::wstring& path, const std::wstring& value) {
   UniqueKey key;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, key.put(), nullptr) !=
-      ERROR_SUCCESS)
+  if (RegCreateKeyExW(where.root, (where.prefix + path).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, key.put(),
+                      nullptr) != ERROR_SUCCESS)
     return false;
   return RegSetValueExW(key.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+bool WriteClass(const ClassesRoot& where, const std::wstring& exe) {
+  const std::wstring clsid = GuidText(kClsid);
+  const std::wstring classKey = L"CLSID\\" + clsid;
+  return WriteDefault(where, kProgId, L"hostsim, a simulated Solid Edge") &&
+         WriteDefault(where, kProgId + L"\\CLSID", clsid) && WriteDefault(where, classKey, L"hostsim application") &&
+         WriteDefault(where, classKey + L"\\ProgID", kProgId) &&
+         WriteDefault(where, classKey + L"\\LocalServer32", L"\"" + exe + L"\"") &&
+         WriteDefault(where, classKey + L"\\TypeLib", GuidText(kLibid));
+}
+
+// Removes the ProgID only while it names hostsim's class; the class key is hostsim's own.
+int RemoveClass(const ClassesRoot& where) {
+  const std::wstring clsid = GuidText(kClsid);
+  int removed = 0;
+  wchar_t value[64];
+  DWORD size = sizeof value;
+  if (RegGetValueW(where.root, (where.prefix + kProgId + L"\\CLSID").c_str(), nullptr, RRF_RT_REG_SZ, nullptr,
+                   value, &size) == ERROR_SUCCESS &&
+      SameText(value, clsid) && RegDeleteTreeW(where.root, (where.prefix + kProgId).c_str()) == ERROR_SUCCESS)
+    ++removed;
+  if (RegDeleteTreeW(where.root, (where.prefix + std::wstring(L"CLSID\\") + clsid).c_str()) == ERROR_SUCCESS)
+    ++removed;
+  return removed;
+}
+
+bool ProgIdNamesUs() {
+  CLSID found{};
+  return SUCCEEDED(CLSIDFromProgID(kProgId.c_str(), &found)) && found == kClsid;
 }
 
 std::vector<std::wstring> HostInterfaces() {
@@ -159,15 +200,14 @@ int Register(bool force) {
     }
   }
 
-  const std::wstring classKey = kClasses + L"CLSID\\" + clsid;
-  bool written = WriteDefault(kClasses + kProgId, L"hostsim, a simulated Solid Edge") &&
-                 WriteDefault(kClasses + kProgId + L"\\CLSID", clsid) &&
-                 WriteDefault(classKey, L"hostsim application") &&
-                 WriteDefault(classKey + L"\\ProgID", kProgId) &&
-                 WriteDefault(classKey + L"\\LocalServer32", L"\"" + exe + L"\"") &&
-                 WriteDefault(classKey + L"\\TypeLib", GuidText(kLibid));
-  if (!written) {
-    Say(L"hostsim: cannot write HKCU\\" + kClasses);
+  host::com::ScopedCoInitialize com;
+  if (!WriteClass(kUserClasses, exe)) {
+    Say(L"hostsim: cannot write " + std::wstring(kUserClasses.name));
+    return 1;
+  }
+  const bool merged = !ProgIdNamesUs();
+  if (merged && (!WriteClass(kMergedClasses, exe) || !ProgIdNamesUs())) {
+    Say(L"hostsim: registered, but COM still does not find " + kProgId + L" as hostsim");
     return 1;
   }
   if (HRESULT hr = RegisterTypeLibrary(exe); FAILED(hr)) {
@@ -176,20 +216,14 @@ int Register(bool force) {
     Say(L"hostsim: registering the type library failed (" + std::wstring(code) + L")");
     return 1;
   }
-  Say(L"hostsim: registered " + exe + L" as " + kProgId + L" for this user");
+  Say(L"hostsim: registered " + exe + L" as " + kProgId + L" for this user" +
+      (merged ? L" (also in HKEY_CLASSES_ROOT: this COM runtime reads no per-user classes)" : L""));
   return 0;
 }
 
 int Unregister() {
-  const std::wstring clsid = GuidText(kClsid);
   const std::wstring ourLibrary = GuidText(kLibid);
-  int removed = 0;
-
-  std::optional<std::wstring> progIdClass = ReadDefault(kUser, kClasses + kProgId + L"\\CLSID");
-  if (progIdClass && SameText(*progIdClass, clsid) &&
-      RegDeleteTreeW(HKEY_CURRENT_USER, (kClasses + kProgId).c_str()) == ERROR_SUCCESS)
-    ++removed;
-  if (RegDeleteTreeW(HKEY_CURRENT_USER, (kClasses + L"CLSID\\" + clsid).c_str()) == ERROR_SUCCESS) ++removed;
+  int removed = RemoveClass(kUserClasses) + RemoveClass(kMergedClasses);
 
   // The type library takes its interface keys with it; only when they are still ours.
   bool interfacesOurs = true;

@@ -173,9 +173,11 @@ int Server::Run(const ServeOptions& options) {
   }
 
   // How clients find the host: "SolidEdge.Application" names hostsim's class in the
-  // registry, and the application is in the running object table under that class.
+  // registry, and the application is in the running object table under that class. The
+  // table holds it weakly (hostsim holds it anyway), so that COM tells the application
+  // when the last client lets go of it.
   DWORD rotCookie = 0;
-  HRESULT registered = RegisterActiveObject(application.Get(), kClsid, ACTIVEOBJECT_STRONG, &rotCookie);
+  HRESULT registered = RegisterActiveObject(application.Get(), kClsid, ACTIVEOBJECT_WEAK, &rotCookie);
   if (registered != S_OK) {
     if (SUCCEEDED(registered)) RevokeActiveObject(rotCookie, nullptr);
     Print(stderr, registered == MK_S_MONIKERALREADYREGISTERED
@@ -184,10 +186,6 @@ int Server::Run(const ServeOptions& options) {
     if (classCookie) CoRevokeClassObject(classCookie);
     return 3;
   }
-  // What the table holds from here on is hostsim's, not a client's.
-  auto* applicationObject = static_cast<DispatchObject*>(application.Get());
-  applicationObject->TakeServerCounts(applicationObject->clientRefs());
-
   ControlPipeServer pipe;
   const DWORD pipeError = CreateControlWindow() ? pipe.Open(options.pipeName) : GetLastError();
   int exitCode = 0;

@@ -1,0 +1,156 @@
+// hostsim's command language, on a model in this process: what scenario files and the
+// control pipe can say, and how mistakes in them are reported.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include "host/error.h"
+#include "host/solid_edge.h"
+#include "sim/server/commands.h"
+#include "sim/sim_host.h"
+
+namespace {
+
+using hostsim::Commands;
+using hostsim::Reply;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class NoServer final : public hostsim::ServerControl {
+ public:
+  void StartBusy(std::chrono::milliseconds period) override { busyFor = period; }
+  void RequestQuit() override { quit = true; }
+  std::vector<std::pair<std::string, long>> ClientReferences() const override { return {}; }
+  const std::vector<std::string>& Releases() const override { return releases; }
+  void ClearReleases() override { releases.clear(); }
+  hostsim::CallStats Stats() const override { return {}; }
+  void ClearStats() override {}
+
+  std::chrono::milliseconds busyFor{0};
+  bool quit = false;
+  std::vector<std::string> releases;
+};
+
+class CommandsTest : public testing::Test {
+ protected:
+  std::vector<std::string> Ok(std::string_view line) {
+    Reply reply = commands.Execute(line);
+    EXPECT_TRUE(reply.ok) << line << ": " << (reply.lines.empty() ? "" : reply.lines.front());
+    return reply.lines;
+  }
+
+  sim::Host host;
+  NoServer server;
+  Commands commands{host, server};
+};
+
+TEST_F(CommandsTest, AScenarioBuildsTheDrawingItDescribes) {
+  Reply reply = commands.RunScenario(
+      "# two sheets\r\n"
+      "document Sheet1\n"
+      "element Sheet1 a type=0x9D650A00 layer=\"Walls \\\"A\\\"\" color=-1 width=0.35 dash=\"  \" "
+      "geometry=line(0,0,12.5,-3)\n"
+      "element Sheet1 b type=760091584 layer=\"Ebene \xC3\xBC\"   # a comment\n"
+      "element Sheet1 c type=empty\n"
+      "element Sheet1 d type=\"a text\"\n"
+      "select Sheet1 a c\n"
+      "document Part1 kind=1\n"
+      "active Sheet1\n"
+      "busy 1500\n",
+      "drawing.txt");
+  ASSERT_TRUE(reply.ok) << reply.lines.front();
+
+  const sim::ElementData& a = host.element("a");
+  EXPECT_EQ(a.type, host::Value::I4(-1654322688));
+  EXPECT_EQ(a.layer, u"Walls \"A\"");
+  EXPECT_EQ(a.color, -1);
+  EXPECT_EQ(a.width, 0.35);
+  EXPECT_EQ(a.dashName, u"  ");
+  EXPECT_EQ(a.geometry.kind, "line");
+  EXPECT_THAT(a.geometry.params, ElementsAre(0, 0, 12.5, -3));
+  EXPECT_EQ(host.element("b").layer, u"Ebene \u00FC");
+  EXPECT_EQ(host.element("c").type, host::Value());
+  EXPECT_EQ(host.element("d").type, host::Value::Str(u"a text"));
+  EXPECT_THAT(host.Selection("Sheet1"), ElementsAre("a", "c"));
+  EXPECT_EQ(host.ActiveDocument(), "Sheet1");
+  EXPECT_EQ(server.busyFor, std::chrono::milliseconds(1500));
+}
+
+TEST_F(CommandsTest, AnElementReadsBackInTheFormItIsWritten) {
+  Ok("document Sheet1");
+  Ok(R"(element Sheet1 e type=0x2D4E13C0 layer="A \"B\"\tC" color=255 width=0.1 dash=" Dash " geometry=arc(1,2,3))");
+  std::string line = Ok("get e").at(0);
+  EXPECT_EQ(line, R"(e type=760091584 layer="A \"B\"\tC" color=255 width=0.1 dash=" Dash " geometry=arc(1,2,3))");
+
+  // Written back with set, the same text changes nothing.
+  sim::ElementData before = host.element("e");
+  Ok("set " + line.substr(0, 1) + line.substr(line.find(" type=")));
+  EXPECT_EQ(Ok("get e").at(0), line);
+  EXPECT_EQ(host.element("e").layer, before.layer);
+}
+
+TEST_F(CommandsTest, MistakesAreRefusedWithTheirReason) {
+  Ok("document Sheet1");
+  Ok("element Sheet1 e type=1");
+  const struct {
+    const char* line;
+    const char* reason;
+  } cases[] = {
+      {"draw Sheet1", "unknown command \"draw\""},
+      {"element Sheet1 f layer=x", "needs a type="},
+      {"element Sheet1 e type=1", "duplicate element e"},
+      {"element Nowhere f type=1", "no document Nowhere"},
+      {"element Sheet1 f type=one", "type must be a 32-bit integer"},
+      {"element Sheet1 f type=1 colour=3", "no property \"colour\""},
+      {"set e width=wide", "width must be a number"},
+      {"set e color=4294967296", "color must be a 32-bit integer"},
+      {"set e layer=\"open", "not closed"},
+      {"select Sheet1 ghost", "element ghost is not in Sheet1"},
+      {"fault e Layer nth=-1", "nth must be a whole number"},
+      {"busy soon", "busy must be a whole number"},
+      {"clear everything", "cannot clear"},
+      {"document Sheet1", "exists already"},
+  };
+  for (const auto& c : cases) {
+    Reply reply = commands.Execute(c.line);
+    EXPECT_FALSE(reply.ok) << c.line;
+    EXPECT_THAT(reply.lines, ElementsAre(HasSubstr(c.reason))) << c.line;
+  }
+  // A refused set changes nothing, not even the properties before the bad one.
+  EXPECT_FALSE(commands.Execute("set e layer=\"New\" width=wide").ok);
+  EXPECT_EQ(host.element("e").layer, u"");
+}
+
+TEST_F(CommandsTest, AScenarioStopsAtItsFirstBadLineAndNamesIt) {
+  Reply reply = commands.RunScenario("document Sheet1\n\nselect Sheet1 nothing\ndocument Sheet2\n", "drawing.txt");
+  EXPECT_FALSE(reply.ok);
+  EXPECT_THAT(reply.lines, ElementsAre("drawing.txt:3: element nothing is not in Sheet1"));
+  EXPECT_THAT(host.DocumentNames(), ElementsAre("Sheet1"));
+}
+
+TEST_F(CommandsTest, AFaultFiresOnTheUseItNamesWithItsCodeAndText) {
+  namespace se = host::solid_edge;
+  Ok("document Sheet1");
+  Ok("element Sheet1 e type=1");
+  Ok("select Sheet1 e");
+  Ok(R"(fault e Layer nth=2 code=0x80004005 text="Locked")");
+  host::Ref e = host.Application()
+                    .Get(se::application::kActiveDocument)
+                    .AsObject()
+                    .Get(se::document::kSelection)
+                    .AsObject()
+                    .Get(se::selection::kItem, {host::Value::I4(1)})
+                    .AsObject();
+
+  EXPECT_NO_THROW(e.GetByName(se::element::kLayer));
+  try {
+    e.GetByName(se::element::kLayer);
+    ADD_FAILURE() << "the second read should fail";
+  } catch (const host::HostError& error) {
+    EXPECT_EQ(error.code(), static_cast<std::int32_t>(0x80004005));
+    EXPECT_EQ(error.description(), u"Locked");
+  }
+  Ok("clear faults");
+  EXPECT_NO_THROW(e.GetByName(se::element::kLayer));
+}
+
+}  // namespace

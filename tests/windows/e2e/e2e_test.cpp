@@ -1,0 +1,264 @@
+// The real core, through the COM adapter, against hostsim in another process: what the
+// user sees at start-up and at Match, and what the host sees of the calls.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/form1_logic.h"
+#include "host/com/com_automation.h"
+#include "host/com/scoped.h"
+#include "tests/native/fixture.h"
+#include "tests/windows/e2e/hostsim_process.h"
+
+namespace {
+
+using core::Form1Logic;
+using core::MessageIcon;
+using quorvel_test::ProgramEnded;
+using quorvel_test::Shown;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+using Messages = Form1Logic::Messages;
+
+// One Draft document: the source, two more eligible elements (one of each sign of code)
+// and a text label that the tool does not accept.
+constexpr std::string_view kDrawing = R"(
+document Sheet1
+element Sheet1 source type=0x9D650A00 layer="Walls" color=255 width=0.5 dash="Dash"
+element Sheet1 line2 type=0x2D4E13C0 layer="Default" color=0 width=0.25 dash="Continuous"
+element Sheet1 circle type=0xDE359E40 layer="Default" color=0 width=0.25 dash="Continuous"
+element Sheet1 label type=123456 layer="Notes" color=65280 width=0.1 dash="Dot"
+)";
+
+const std::string kUntouched = R"(layer="Default" color=0 width=0.25 dash="Continuous")";
+const std::string kFromSource = R"(layer="Walls" color=255 width=0.5 dash="Dash")";
+
+class EndToEnd : public testing::Test {
+ protected:
+  // Serves `scenario` in a new hostsim process.
+  void Serve(std::string_view scenario) {
+    hostsim_.emplace(e2e::WindowsPath(QUORVEL_HOSTSIM_EXE), scenario);
+    ASSERT_EQ(hostsim_->failure(), "");
+  }
+
+  // Start-up; true when it returned normally (the window would be shown).
+  bool StartUp() {
+    try {
+      logic_.ConnectAndCapture();
+      return true;
+    } catch (const ProgramEnded&) {
+      return false;
+    }
+  }
+
+  // Serves kDrawing with the source selected, starts up, and selects `destinations`.
+  void StartWithDestinations(const std::string& destinations) {
+    ASSERT_NO_FATAL_FAILURE(Serve(std::string(kDrawing) + "select Sheet1 source\n"));
+    ASSERT_TRUE(StartUp()) << testing::PrintToString(form_.messages);
+    Expect("select Sheet1 " + destinations);
+    Expect("clear");
+  }
+
+  void Expect(const std::string& command) { EXPECT_THAT(hostsim_->Send(command), IsEmpty()) << command; }
+
+  // The element's properties as hostsim holds them, without its name and type.
+  std::string PropertiesOf(const std::string& element) {
+    std::string line = hostsim_->One("get " + element);
+    auto layer = line.find(" layer=");
+    return layer == std::string::npos ? line : line.substr(layer + 1);
+  }
+
+  // The model's reads, writes and calls, without the interface queries: whether one
+  // reaches the host depends on what the client's proxy already holds.
+  std::vector<std::string> MemberCalls() {
+    std::vector<std::string> calls;
+    for (std::string& call : hostsim_->Send("calls"))
+      if (call.find(" query ") == std::string::npos) calls.push_back(std::move(call));
+    return calls;
+  }
+
+  // The objects a client holds counts on, by id.
+  std::vector<std::string> Held() {
+    std::vector<std::string> ids;
+    for (const std::string& line : hostsim_->Send("refs")) ids.push_back(line.substr(0, line.find(' ')));
+    return ids;
+  }
+
+  // Declared in the order they are needed, so that the client's references go before
+  // hostsim does, and COM last.
+  host::com::ScopedCoInitialize apartment_;
+  std::optional<e2e::HostSimProcess> hostsim_;
+  host::com::ComAutomation automation_;
+  quorvel_test::FakeForm form_;
+  Form1Logic logic_{automation_, form_};
+};
+
+// --- start-up ----------------------------------------------------------------------------
+
+TEST_F(EndToEnd, NoHostRunningEndsWithTheStopMessage) {
+  EXPECT_FALSE(StartUp());
+  EXPECT_THAT(form_.messages, ElementsAre(Shown{std::u16string(Messages::kNotRunning), MessageIcon::Error}));
+  EXPECT_EQ(form_.ends, 1);
+}
+
+TEST_F(EndToEnd, EveryFailedStartUpCheckShowsItsMessageAndEnds) {
+  struct Case {
+    const char* what;
+    std::string scenario;
+    std::u16string_view message;
+    MessageIcon icon;
+  };
+  const std::string drawing(kDrawing);
+  const Case cases[] = {
+      {"an object under the ProgID that is no application", drawing + "application no-interface\nselect Sheet1 source",
+       Messages::kNotRunning, MessageIcon::Error},
+      {"no document open", "", Messages::kNoDraft, MessageIcon::Error},
+      {"a document of another kind", "document Part1 kind=1\nelement Part1 p type=0x9D650A00\nselect Part1 p",
+       Messages::kNoDraft, MessageIcon::Error},
+      {"nothing selected", drawing, Messages::kNoneSelected, MessageIcon::Information},
+      {"two selected", drawing + "select Sheet1 source line2", Messages::kMoreThanOne, MessageIcon::Information},
+      {"one that is not a drawing element", drawing + "select Sheet1 label", Messages::kNotValid,
+       MessageIcon::Information},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    quorvel_test::FakeForm form;
+    Form1Logic logic(automation_, form);
+    ASSERT_NO_FATAL_FAILURE(Serve(c.scenario));
+    EXPECT_THROW(logic.ConnectAndCapture(), ProgramEnded);
+    EXPECT_THAT(form.messages, ElementsAre(Shown{std::u16string(c.message), c.icon}));
+  }
+}
+
+TEST_F(EndToEnd, StartUpCapturesTheSourceAndHoldsOnlyItsFourReferences) {
+  ASSERT_NO_FATAL_FAILURE(Serve(std::string(kDrawing) + "select Sheet1 source\n"));
+  ASSERT_TRUE(StartUp()) << testing::PrintToString(form_.messages);
+
+  const core::WorkingState& s = logic_.state();
+  EXPECT_EQ(s.strLayer, u"Walls");
+  EXPECT_EQ(s.lngColor, 255);
+  EXPECT_EQ(s.dblWidth, 0.5);
+  EXPECT_EQ(s.strDashName, u"Dash");
+  // The position goes over as a 16-bit integer at start-up.
+  EXPECT_THAT(MemberCalls(), testing::Contains("Sheet1.selection get Item VT_I2"));
+  // The three style objects were let go as soon as each was read.
+  EXPECT_THAT(Held(), UnorderedElementsAre("app", "Sheet1", "Sheet1.selection", "source"));
+}
+
+// --- Match -------------------------------------------------------------------------------
+
+TEST_F(EndToEnd, MatchWritesEligibleElementsWithTheHostsVariantTypes) {
+  ASSERT_NO_FATAL_FAILURE(StartWithDestinations("line2 label circle"));
+  logic_.CopySourceStyle();
+
+  EXPECT_THAT(form_.messages, IsEmpty());
+  EXPECT_EQ(PropertiesOf("line2"), kFromSource);
+  EXPECT_EQ(PropertiesOf("circle"), kFromSource);
+  EXPECT_EQ(PropertiesOf("label"), R"(layer="Notes" color=65280 width=0.1 dash="Dot")");
+
+  const std::vector<std::string> eligible_writes = {
+      "put Layer VT_BSTR", "get Style", "style put LinearColor VT_I4", "get Style", "style put Width VT_R8",
+      "get Style", "style put DashName VT_BSTR"};
+  std::vector<std::string> expected = {"Sheet1 get Selection", "Sheet1.selection get Count"};
+  const auto visit = [&](const std::string& element, bool eligible) {
+    expected.push_back("Sheet1.selection get Item VT_I4");
+    expected.push_back(element + " get Type");
+    if (!eligible) return;
+    for (const std::string& write : eligible_writes)
+      expected.push_back(element + (write.rfind("style", 0) == 0 ? "." : " ") + write);
+  };
+  visit("line2", true);
+  visit("label", false);
+  visit("circle", true);
+  expected.push_back("Sheet1.selection call member 6");
+  expected.push_back("Sheet1.selection call member 9");
+  EXPECT_EQ(MemberCalls(), expected);
+
+  // Style objects are held for one write only; of the elements, only the last one visited.
+  EXPECT_THAT(Held(), UnorderedElementsAre("app", "Sheet1", "Sheet1.selection", "source", "circle"));
+}
+
+TEST_F(EndToEnd, MatchWithNothingSelectedSaysSoAndMakesNoClosingCalls) {
+  ASSERT_NO_FATAL_FAILURE(StartWithDestinations(""));
+  logic_.CopySourceStyle();
+
+  EXPECT_THAT(form_.messages,
+              ElementsAre(Shown{std::u16string(Messages::kNoDestination), MessageIcon::Information}));
+  EXPECT_THAT(MemberCalls(), ElementsAre("Sheet1 get Selection", "Sheet1.selection get Count"));
+}
+
+TEST_F(EndToEnd, MatchKeepsToTheStartUpDocumentAfterTheUserSwitches) {
+  ASSERT_NO_FATAL_FAILURE(StartWithDestinations("line2"));
+  Expect("document Sheet2");
+  Expect("element Sheet2 other type=0x2D4E13C0 layer=\"Default\" color=0 width=0.25 dash=\"Continuous\"");
+  Expect("select Sheet2 other");
+  ASSERT_EQ(hostsim_->One("active"), "Sheet2");
+
+  logic_.CopySourceStyle();
+  EXPECT_EQ(PropertiesOf("line2"), kFromSource);
+  EXPECT_EQ(PropertiesOf("other"), kUntouched);
+}
+
+TEST_F(EndToEnd, CleanUpGivesUpElementsThenSelectionThenDocumentThenApplication) {
+  ASSERT_NO_FATAL_FAILURE(StartWithDestinations("line2 circle"));
+  logic_.CopySourceStyle();
+  Expect("clear releases");
+
+  EXPECT_THROW(logic_.CleanUp1(), ProgramEnded);
+  // Both selection fields hold the document's one selection: it goes once the second does.
+  EXPECT_THAT(hostsim_->Send("releases"), ElementsAre("source", "circle", "Sheet1.selection", "Sheet1", "app"));
+  EXPECT_THAT(Held(), IsEmpty());
+
+  // With every client gone the host is still there for the next one.
+  Expect("select Sheet1 source");
+  quorvel_test::FakeForm form;
+  Form1Logic next(automation_, form);
+  EXPECT_NO_THROW(next.ConnectAndCapture());
+  EXPECT_THAT(form.messages, IsEmpty());
+}
+
+TEST_F(EndToEnd, MatchWaitsOutABusyHost) {
+  ASSERT_NO_FATAL_FAILURE(StartWithDestinations("line2"));
+  Expect("busy 2000");
+  logic_.CopySourceStyle();
+
+  EXPECT_THAT(form_.messages, IsEmpty());
+  EXPECT_EQ(PropertiesOf("line2"), kFromSource);
+  // The wait was real: the host turned calls away before it took them.
+  std::string stats = hostsim_->One("stats");
+  EXPECT_THAT(stats, testing::Not(HasSubstr("rejected=0 filtered=0"))) << stats;
+}
+
+TEST_F(EndToEnd, AWriteRefusedMidMatchStopsTheRunAndSaysWhy) {
+  ASSERT_NO_FATAL_FAILURE(StartWithDestinations("line2 circle label"));
+  Expect(R"(fault circle.style LinearColor text="The colour of this element is locked.")");
+  logic_.CopySourceStyle();
+
+  ASSERT_EQ(form_.messages.size(), 1u);
+  EXPECT_EQ(form_.messages[0].icon, MessageIcon::Error);
+  EXPECT_THAT(host::ToAsciiLossy(form_.messages[0].text), HasSubstr("The colour of this element is locked."));
+  // What was written before the refusal stays; nothing after it is tried.
+  EXPECT_EQ(PropertiesOf("line2"), kFromSource);
+  EXPECT_EQ(PropertiesOf("circle"), R"(layer="Walls" color=0 width=0.25 dash="Continuous")");
+  EXPECT_THAT(MemberCalls(), testing::Not(testing::Contains(HasSubstr("member 6"))));
+}
+
+TEST_F(EndToEnd, AHostThatDiesMidSessionGetsOneClearMessage) {
+  ASSERT_NO_FATAL_FAILURE(StartWithDestinations("line2"));
+  hostsim_->Kill();
+
+  logic_.CopySourceStyle();
+  ASSERT_EQ(form_.messages.size(), 1u);
+  EXPECT_EQ(form_.messages[0].icon, MessageIcon::Error);
+  EXPECT_THAT(host::ToAsciiLossy(form_.messages[0].text), HasSubstr("no longer running"));
+  // Giving up references to a dead host neither fails nor waits.
+  EXPECT_THROW(logic_.CleanUp1(), ProgramEnded);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// hostsim in a process of its own, as the end-to-end tests and the benchmark use it: started
+// with a scenario, ready once its control pipe answers, and driven through that pipe.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/com/win32.h"
+#include "sim/server/control_pipe.h"
+
+namespace e2e {
+
+// A path from the build (forward slashes, a Unix path under Wine) as Windows takes it.
+std::wstring WindowsPath(std::string_view build_path);
+
+class HostSimProcess {
+ public:
+  // Starts `exe` serving `scenario` (the text of a scenario file) and waits until clients
+  // can attach. Registers hostsim first when the ProgID does not resolve yet.
+  HostSimProcess(const std::wstring& exe, std::string_view scenario);
+  // Ends the process: "quit", or killed when it does not answer.
+  ~HostSimProcess();
+  HostSimProcess(const HostSimProcess&) = delete;
+  HostSimProcess& operator=(const HostSimProcess&) = delete;
+
+  // Why it could not start; empty when it is serving.
+  const std::string& failure() const { return failure_; }
+
+  // One command; the reply's lines, or an "error ..." line of its own.
+  std::vector<std::string> Send(std::string_view command);
+  // The reply of a command that answers with one line.
+  std::string One(std::string_view command);
+
+  // The host process dies, as when it crashes or is ended from the task manager.
+  void Kill();
+
+ private:
+  std::wstring scenarioPath_;
+  PROCESS_INFORMATION process_{};
+  std::optional<hostsim::ControlClient> control_;
+  std::string failure_;
+};
+
+}  // namespace e2e
