@@ -206,6 +206,18 @@ int Register(bool force) {
     return 1;
   }
   const bool merged = !ProgIdNamesUs();
+  if (merged) {
+    // Here the per-user entry changes nothing, and writing the merged view would replace a
+    // machine-wide registration of another server for good: not even --force does that.
+    const Hive classesRoot{HKEY_CLASSES_ROOT, 0, L"HKEY_CLASSES_ROOT"};
+    std::optional<std::wstring> owner = ReadDefault(classesRoot, kProgId + L"\\CLSID");
+    if (owner && !SameText(*owner, GuidText(kClsid))) {
+      RemoveClass(kUserClasses);
+      Say(L"hostsim: not registering: this COM runtime reads no per-user classes, and " + kProgId +
+          L" is class " + *owner + L" machine-wide");
+      return 1;
+    }
+  }
   if (merged && (!WriteClass(kMergedClasses, exe) || !ProgIdNamesUs())) {
     Say(L"hostsim: registered, but COM still does not find " + kProgId + L" as hostsim");
     return 1;

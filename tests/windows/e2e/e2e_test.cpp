@@ -11,7 +11,7 @@
 #include "host/com/com_automation.h"
 #include "host/com/scoped.h"
 #include "tests/native/fixture.h"
-#include "tests/windows/e2e/hostsim_process.h"
+#include "sim/server/server_process.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ class EndToEnd : public testing::Test {
  protected:
   // Serves `scenario` in a new hostsim process.
   void Serve(std::string_view scenario) {
-    hostsim_.emplace(e2e::WindowsPath(QUORVEL_HOSTSIM_EXE), scenario);
+    hostsim_.emplace(hostsim::WindowsPath(QUORVEL_HOSTSIM_EXE), scenario);
     ASSERT_EQ(hostsim_->failure(), "");
   }
 
@@ -93,7 +93,7 @@ class EndToEnd : public testing::Test {
   // Declared in the order they are needed, so that the client's references go before
   // hostsim does, and COM last.
   host::com::ScopedCoInitialize apartment_;
-  std::optional<e2e::HostSimProcess> hostsim_;
+  std::optional<hostsim::ServerProcess> hostsim_;
   host::com::ComAutomation automation_;
   quorvel_test::FakeForm form_;
   Form1Logic logic_{automation_, form_};

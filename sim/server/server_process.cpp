@@ -1,10 +1,10 @@
-#include "tests/windows/e2e/hostsim_process.h"
+#include "sim/server/server_process.h"
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 
-namespace e2e {
+namespace hostsim {
 
 namespace {
 
@@ -47,11 +47,11 @@ std::wstring WindowsPath(std::string_view build_path) {
   return path;
 }
 
-HostSimProcess::HostSimProcess(const std::wstring& exe, std::string_view scenario) {
+ServerProcess::ServerProcess(const std::wstring& exe, std::string_view scenario) {
   EnsureRegistered(exe);
 
   static int started = 0;
-  const std::wstring name = L"hostsim-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++started);
+  const std::wstring name = L"hostsim-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++started);
   scenarioPath_ = (std::filesystem::temp_directory_path() / (name + L".txt")).wstring();
   std::ofstream(std::filesystem::path(scenarioPath_), std::ios::binary) << scenario;
 
@@ -63,7 +63,7 @@ HostSimProcess::HostSimProcess(const std::wstring& exe, std::string_view scenari
     failure_ = "hostsim.exe did not start (error " + std::to_string(GetLastError()) + ")";
     return;
   }
-  control_ = hostsim::ControlClient::Connect(name, kPatience, [&] { return !Finished(process_.hProcess, 0); });
+  control_ = ControlClient::Connect(name, kPatience, [&] { return !Finished(process_.hProcess, 0); });
   if (!control_) {
     DWORD code = 0;
     GetExitCodeProcess(process_.hProcess, &code);
@@ -73,7 +73,7 @@ HostSimProcess::HostSimProcess(const std::wstring& exe, std::string_view scenari
   }
 }
 
-HostSimProcess::~HostSimProcess() {
+ServerProcess::~ServerProcess() {
   if (process_.hProcess) {
     if (control_) control_->Send("quit");
     if (!Finished(process_.hProcess, 5'000)) Kill();
@@ -84,22 +84,22 @@ HostSimProcess::~HostSimProcess() {
   std::filesystem::remove(std::filesystem::path(scenarioPath_), ignored);
 }
 
-std::vector<std::string> HostSimProcess::Send(std::string_view command) {
+std::vector<std::string> ServerProcess::Send(std::string_view command) {
   if (!control_) return {"error " + failure_};
-  hostsim::Reply reply = control_->Send(command);
+  Reply reply = control_->Send(command);
   if (!reply.ok) return {"error " + reply.lines.front()};
   return reply.lines;
 }
 
-std::string HostSimProcess::One(std::string_view command) {
+std::string ServerProcess::One(std::string_view command) {
   std::vector<std::string> lines = Send(command);
   return lines.size() == 1 ? lines.front() : "(" + std::to_string(lines.size()) + " lines)";
 }
 
-void HostSimProcess::Kill() {
+void ServerProcess::Kill() {
   TerminateProcess(process_.hProcess, 9);
   Finished(process_.hProcess, static_cast<DWORD>(std::chrono::milliseconds(kPatience).count()));
   control_.reset();
 }
 
-}  // namespace e2e
+}  // namespace hostsim

@@ -1,5 +1,5 @@
-// hostsim in a process of its own, as the end-to-end tests and the benchmark use it: started
-// with a scenario, ready once its control pipe answers, and driven through that pipe.
+// hostsim in a process of its own, as the end-to-end tests and the benchmark start it: with
+// a scenario, ready once its control pipe answers, and driven through that pipe.
 #pragma once
 
 #include <optional>
@@ -10,20 +10,20 @@
 #include "host/com/win32.h"
 #include "sim/server/control_pipe.h"
 
-namespace e2e {
+namespace hostsim {
 
 // A path from the build (forward slashes, a Unix path under Wine) as Windows takes it.
 std::wstring WindowsPath(std::string_view build_path);
 
-class HostSimProcess {
+class ServerProcess {
  public:
   // Starts `exe` serving `scenario` (the text of a scenario file) and waits until clients
   // can attach. Registers hostsim first when the ProgID does not resolve yet.
-  HostSimProcess(const std::wstring& exe, std::string_view scenario);
+  ServerProcess(const std::wstring& exe, std::string_view scenario);
   // Ends the process: "quit", or killed when it does not answer.
-  ~HostSimProcess();
-  HostSimProcess(const HostSimProcess&) = delete;
-  HostSimProcess& operator=(const HostSimProcess&) = delete;
+  ~ServerProcess();
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
 
   // Why it could not start; empty when it is serving.
   const std::string& failure() const { return failure_; }
@@ -39,8 +39,8 @@ class HostSimProcess {
  private:
   std::wstring scenarioPath_;
   PROCESS_INFORMATION process_{};
-  std::optional<hostsim::ControlClient> control_;
+  std::optional<ControlClient> control_;
   std::string failure_;
 };
 
-}  // namespace e2e
+}  // namespace hostsim
