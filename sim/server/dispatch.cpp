@@ -187,7 +187,7 @@ ULONG DispatchObject::AddRef() { return static_cast<ULONG>(++refs_); }
 ULONG DispatchObject::Release() {
   const long left = --refs_;
   if (left == 0) {
-    if (table_ && kind_ != Kind::Application) table_->NoteReleased(id_);
+    if (table_ && kind_ != Kind::Application) table_->NoteReleased(*this);
     delete this;
   }
   return static_cast<ULONG>(left);
@@ -199,7 +199,7 @@ DWORD DispatchObject::AddConnection(DWORD type, DWORD) {
 }
 
 DWORD DispatchObject::ReleaseConnection(DWORD type, DWORD, BOOL) {
-  if ((type & EXTCONN_STRONG) && connections_ > 0 && --connections_ == 0 && table_) table_->NoteReleased(id_);
+  if ((type & EXTCONN_STRONG) && connections_ > 0 && --connections_ == 0 && table_) table_->NoteReleased(*this);
   return static_cast<DWORD>(connections_);
 }
 
@@ -339,6 +339,11 @@ IDispatch* ObjectTable::Wrap(const host::Ref& target, Kind kind) {
 }
 
 void ObjectTable::Forget(host::Object* model) { live_.erase(model); }
+
+void ObjectTable::NoteReleased(const DispatchObject& object) {
+  releases_.push_back(object.id());
+  if (object.kind() == Kind::Application && applicationReleased_) applicationReleased_();
+}
 
 void ObjectTable::DisconnectAll() {
   // Disconnecting releases COM's counts, which may end wrappers: work on a copy.

@@ -4,6 +4,7 @@
 // IDispatch reached by name.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -76,6 +77,9 @@ class ObjectTable {
   // A new count on the wrapper of `target`, made on first use.
   IDispatch* Wrap(const host::Ref& target, Kind kind);
 
+  // Run when the last client lets go of the application.
+  void OnApplicationReleased(std::function<void()> hook) { applicationReleased_ = std::move(hook); }
+
   // Cuts every client off (for shutdown): their proxies fail from now on.
   void DisconnectAll();
 
@@ -91,12 +95,13 @@ class ObjectTable {
  private:
   friend class DispatchObject;
   void Forget(host::Object* model);
-  void NoteReleased(const std::string& id) { releases_.push_back(id); }
+  void NoteReleased(const DispatchObject& object);
 
   const BusyClock& busy_;
   std::map<host::Object*, DispatchObject*> live_;  // borrowed: each wrapper leaves on its own
   std::vector<std::string> releases_;
   CallStats stats_;
+  std::function<void()> applicationReleased_;
   std::map<Kind, host::com::ComPtr<ITypeInfo>> typeInfos_;
 };
 

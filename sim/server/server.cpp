@@ -165,6 +165,8 @@ int Server::Run(const ServeOptions& options) {
   application.Attach(objects_.Wrap(model_.Application(), Kind::Application));
   ApplicationFactory factory(application.Get());
 
+  // Started by COM for one client: done when that client is.
+  if (options.embedding) objects_.OnApplicationReleased([] { PostQuitMessage(0); });
   DWORD classCookie = 0;
   if (options.embedding &&
       FAILED(CoRegisterClassObject(kClsid, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &classCookie))) {
