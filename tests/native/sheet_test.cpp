@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "core/eligibility.h"
+#include "sim/sheet/pixels.h"
 #include "sim/sheet/shapes.h"
 #include "sim/sheet/view.h"
 
@@ -223,6 +224,19 @@ TEST(SheetView, ClicksSelectCtrlClicksToggleAndEmptyPaperClears) {
       {{"a", "b"}, std::nullopt, true, {"a", "b"}},
   };
   for (const Case& c : cases) EXPECT_EQ(sim::sheet::AfterClick(c.before, c.hit, c.ctrl), c.after);
+}
+
+TEST(SheetPixels, HalvingAveragesEachTwoByTwoBlockPerChannel) {
+  // Two blocks side by side in a 4 x 2 source; the target row is wider than the image.
+  const std::uint32_t source[] = {
+      0x00FF0000, 0x00FF0000, 0xFFFFFFFF, 0x00000000,
+      0x00FF0000, 0x000000FF, 0x01020304, 0x00000000,
+  };
+  std::uint32_t target[3] = {0, 0, 0xDEADBEEF};
+  sim::sheet::HalveInto(source, 2, 1, target, 3);
+  EXPECT_EQ(target[0], 0x00BF0040u);  // three parts red, one part blue
+  EXPECT_EQ(target[1], 0x40404141u);  // (255 + 4) / 4 rounds to 65, (255 + 1) / 4 to 64
+  EXPECT_EQ(target[2], 0xDEADBEEFu);  // past the image: untouched
 }
 
 }  // namespace

@@ -1,0 +1,662 @@
+#include "sim/sheet/sheet_window.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "sim/sheet/pixels.h"
+
+namespace sim::sheet {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"hostsim.Sheet";
+
+// Layout, in pixels at 96 dpi; Px() converts them once for the window's DPI.
+constexpr int kWindowWidth = 1180;
+constexpr int kWindowHeight = 800;
+constexpr int kPanelWidth = 300;
+constexpr int kStatusHeight = 26;
+constexpr int kPaperMargin = 28;
+constexpr int kPanelHeaderHeight = 64;
+constexpr int kRowHeight = 24;
+constexpr int kRowIndent = 12;
+constexpr int kSwatchWidth = 30;
+constexpr int kNameColumn = 52;
+constexpr int kKindColumn = 112;
+constexpr int kLayerColumn = 186;
+constexpr int kHitTolerance = 5;
+constexpr int kSymbolRadius = 5;
+constexpr int kSelectedHalo = 8;  // added to the line's own width
+constexpr int kHoverHalo = 5;
+constexpr int kGripSize = 6;
+constexpr double kMinDashUnit = 2.0;
+
+// The drawing frame and title block, in millimetres of paper, as on an ISO drawing sheet.
+constexpr double kFrameLeft = 20, kFrameOther = 10;
+constexpr double kTitleWidth = 130, kTitleHeight = 26, kTitleSplit = 45;
+
+constexpr COLORREF kBackdrop = RGB(96, 104, 116);
+constexpr COLORREF kPaperShadow = RGB(66, 72, 82);
+constexpr COLORREF kPaper = RGB(255, 255, 255);
+constexpr COLORREF kFrameInk = RGB(70, 74, 80);
+constexpr COLORREF kSelectedColour = RGB(255, 178, 70);
+constexpr COLORREF kHoverColour = RGB(150, 198, 255);
+constexpr COLORREF kGripColour = RGB(224, 112, 0);
+constexpr COLORREF kPanelBack = RGB(246, 247, 249);
+constexpr COLORREF kPanelRule = RGB(216, 220, 226);
+constexpr COLORREF kRowSelected = RGB(255, 233, 204);
+constexpr COLORREF kRowHover = RGB(229, 239, 252);
+constexpr COLORREF kText = RGB(30, 34, 40);
+constexpr COLORREF kTextDim = RGB(112, 118, 128);
+constexpr COLORREF kStatusBack = RGB(232, 235, 240);
+
+// --- owners for the GDI resources of one paint --------------------------------------------
+
+template <class Handle>
+class GdiObject {
+ public:
+  explicit GdiObject(Handle handle = nullptr) noexcept : handle_(handle) {}
+  GdiObject(GdiObject&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  GdiObject& operator=(GdiObject&&) = delete;
+  GdiObject(const GdiObject&) = delete;
+  ~GdiObject() {
+    if (handle_) DeleteObject(handle_);
+  }
+  Handle get() const noexcept { return handle_; }
+
+ private:
+  Handle handle_;
+};
+
+class MemoryDC {
+ public:
+  explicit MemoryDC(HDC like) noexcept : dc_(CreateCompatibleDC(like)) {}
+  MemoryDC(const MemoryDC&) = delete;
+  ~MemoryDC() {
+    if (dc_) DeleteDC(dc_);
+  }
+  HDC get() const noexcept { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+class Selected {
+ public:
+  Selected(HDC dc, HGDIOBJ object) noexcept : dc_(dc), previous_(SelectObject(dc, object)) {}
+  Selected(const Selected&) = delete;
+  ~Selected() {
+    if (previous_) SelectObject(dc_, previous_);
+  }
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
+
+class PaintDC {
+ public:
+  explicit PaintDC(HWND window) noexcept : window_(window), dc_(BeginPaint(window, &paint_)) {}
+  PaintDC(const PaintDC&) = delete;
+  ~PaintDC() { EndPaint(window_, &paint_); }
+  HDC get() const noexcept { return dc_; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_{};
+  HDC dc_;
+};
+
+// A top-down 32-bit bitmap whose pixels this program reads and writes.
+struct PixelBuffer {
+  GdiObject<HBITMAP> bitmap;
+  std::uint32_t* bits = nullptr;
+};
+
+PixelBuffer MakePixelBuffer(HDC like, int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(like, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  return {GdiObject<HBITMAP>(bitmap), static_cast<std::uint32_t*>(bits)};
+}
+
+GdiObject<HPEN> RoundPen(COLORREF colour, double width) {
+  LOGBRUSH brush{BS_SOLID, colour, 0};
+  const DWORD style = PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND;
+  return GdiObject<HPEN>(ExtCreatePen(style, std::max(1, static_cast<int>(std::lround(width))), &brush, 0, nullptr));
+}
+
+void Fill(HDC dc, const RECT& rect, COLORREF colour) {
+  GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
+  FillRect(dc, &rect, brush.get());
+}
+
+COLORREF ToColorRef(Rgb rgb) { return RGB(rgb.r, rgb.g, rgb.b); }
+
+void StrokePath(HDC dc, const std::vector<Point>& screenPath, double factor) {
+  std::vector<POINT> points;
+  points.reserve(screenPath.size());
+  for (Point p : screenPath)
+    points.push_back({static_cast<LONG>(std::lround(p.x * factor)), static_cast<LONG>(std::lround(p.y * factor))});
+  if (points.size() >= 2) Polyline(dc, points.data(), static_cast<int>(points.size()));
+}
+
+std::vector<Point> ScreenPath(const std::vector<Point>& path, const Viewport& view) {
+  std::vector<Point> screen;
+  screen.reserve(path.size());
+  for (Point p : path) screen.push_back(view.ToScreen(p));
+  return screen;
+}
+
+void Disc(HDC dc, Point centre, double radius, COLORREF colour) {
+  GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
+  GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, colour));
+  Selected b(dc, brush.get()), p(dc, pen.get());
+  Ellipse(dc, static_cast<int>(std::lround(centre.x - radius)), static_cast<int>(std::lround(centre.y - radius)),
+          static_cast<int>(std::lround(centre.x + radius)) + 1, static_cast<int>(std::lround(centre.y + radius)) + 1);
+}
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(length, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+  return wide;
+}
+
+std::wstring Wide(const host::Text& text) { return std::wstring(text.begin(), text.end()); }
+
+std::wstring Number(double value) {
+  wchar_t buffer[32];
+  std::swprintf(buffer, 32, L"%g", value);
+  return buffer;
+}
+
+void Text(HDC dc, const std::wstring& text, RECT rect, COLORREF colour, UINT format) {
+  SetTextColor(dc, colour);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect,
+            format | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+}
+
+GdiObject<HFONT> UiFont(UINT dpi, int points, bool bold) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  LOGFONTW font = metrics.lfMessageFont;
+  font.lfHeight = -MulDiv(points, static_cast<int>(dpi), 72);
+  font.lfWeight = bold ? FW_SEMIBOLD : FW_NORMAL;
+  font.lfQuality = CLEARTYPE_QUALITY;
+  return GdiObject<HFONT>(CreateFontIndirectW(&font));
+}
+
+GdiObject<HFONT> PaperFont(double pixels, bool bold) {
+  LOGFONTW font{};
+  font.lfHeight = -std::max(7, static_cast<int>(std::lround(pixels)));
+  font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+  font.lfQuality = CLEARTYPE_QUALITY;
+  wcscpy_s(font.lfFaceName, L"Arial");
+  return GdiObject<HFONT>(CreateFontIndirectW(&font));
+}
+
+}  // namespace
+
+// --- the scene ---------------------------------------------------------------------------
+
+struct SheetWindow::Scene {
+  std::string document;  // empty when no document is active
+  std::vector<sim::ElementData> elements;
+  std::vector<Shape> shapes;
+  std::vector<double> penPixels;
+  std::vector<bool> selected;
+  std::vector<std::string> selection;
+  Bounds paper;
+  Viewport view;  // at the window's own size
+  RECT client{}, sheetArea{}, panel{}, status{};
+  std::vector<RECT> rows;  // the side list, one row per element
+
+  bool IsSelected(std::size_t i) const { return i < selected.size() && selected[i]; }
+};
+
+SheetWindow::SheetWindow(sim::Host& host) : host_(host) {
+  host_.OnChange([this] { Refresh(); });
+  host_.OnClosingCall([this](const std::string& document, host::DispId member) { AfterEdit(document, member); });
+}
+
+SheetWindow::~SheetWindow() {
+  host_.OnChange(nullptr);
+  host_.OnClosingCall(nullptr);
+  if (window_) {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);  // nothing reaches this object any more
+    DestroyWindow(window_);
+  }
+}
+
+bool SheetWindow::Create(int showCommand) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  windowClass.lpszClassName = kClassName;
+  RegisterClassExW(&windowClass);
+
+  RECT work{0, 0, kWindowWidth, kWindowHeight};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  dpi_ = GetDpiForSystem();
+  const int width = std::min(Px(kWindowWidth), static_cast<int>(work.right - work.left));
+  const int height = std::min(Px(kWindowHeight), static_cast<int>(work.bottom - work.top));
+  window_ = CreateWindowExW(0, kClassName, L"hostsim", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, work.left, work.top,
+                            width, height, nullptr, nullptr, windowClass.hInstance, this);
+  if (!window_) return false;
+  dpi_ = GetDpiForWindow(window_);
+  Refresh();
+  ShowWindow(window_, showCommand);
+  UpdateWindow(window_);
+  return true;
+}
+
+void SheetWindow::Refresh() {
+  dirty_ = true;
+  if (!window_) return;
+  // Invalidating is enough for "at once": a client's calls come one at a time, and the
+  // paint runs in the idle moment between two of them.
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
+int SheetWindow::Px(int units96) const { return MulDiv(units96, static_cast<int>(dpi_), 96); }
+
+const SheetWindow::Scene& SheetWindow::CurrentScene() {
+  RECT client{};
+  if (window_) GetClientRect(window_, &client);
+  if (scene_ && !dirty_ && EqualRect(&client, &scene_->client)) return *scene_;
+
+  auto scene = std::make_unique<Scene>();
+  scene->client = client;
+  scene->document = host_.ActiveDocument();
+  const LONG panelLeft = std::max<LONG>(client.left, client.right - Px(kPanelWidth));
+  const LONG statusTop = std::max<LONG>(client.top, client.bottom - Px(kStatusHeight));
+  scene->sheetArea = {client.left, client.top, panelLeft, statusTop};
+  scene->panel = {panelLeft, client.top, client.right, statusTop};
+  scene->status = {client.left, statusTop, client.right, client.bottom};
+
+  Bounds drawing;
+  if (!scene->document.empty()) {
+    scene->selection = host_.Selection(scene->document);
+    for (const std::string& name : host_.ElementNames(scene->document)) scene->elements.push_back(host_.element(name));
+    // Elements given no geometry go in a grid to the right of those that have some.
+    int slot = 0;
+    for (const sim::ElementData& element : scene->elements)
+      if (!element.geometry.kind.empty() && !ProblemWith(element.geometry)) drawing.Add(ShapeOf(element, 0, {}).bounds());
+    const Point gridOrigin = drawing.empty() ? Point{kFrameLeft + 10, 190} : Point{drawing.max.x + 15, drawing.max.y};
+    for (const sim::ElementData& element : scene->elements) {
+      const bool drawn = !element.geometry.kind.empty() && !ProblemWith(element.geometry);
+      scene->shapes.push_back(ShapeOf(element, drawn ? 0 : slot++, gridOrigin));
+      drawing.Add(scene->shapes.back().bounds());
+      scene->selected.push_back(std::find(scene->selection.begin(), scene->selection.end(), element.name) !=
+                                scene->selection.end());
+    }
+  }
+  scene->paper = PaperFor(drawing);
+  const RECT& area = scene->sheetArea;
+  scene->view = Fit(scene->paper, {double(area.left), double(area.top)},
+                    {double(area.right - area.left), double(area.bottom - area.top)}, Px(kPaperMargin));
+  for (const sim::ElementData& element : scene->elements)
+    scene->penPixels.push_back(PenPixels(element.width, scene->view.scale));
+
+  LONG top = scene->panel.top + Px(kPanelHeaderHeight);
+  for (std::size_t i = 0; i < scene->elements.size(); ++i, top += Px(kRowHeight))
+    scene->rows.push_back({scene->panel.left, top, scene->panel.right, top + Px(kRowHeight)});
+
+  std::wstring caption = scene->document.empty() ? L"hostsim" : Wide(scene->document) + L" - hostsim";
+  if (window_) SetWindowTextW(window_, caption.c_str());
+  scene_ = std::move(scene);
+  dirty_ = false;
+  if (hover_ && *hover_ >= scene_->elements.size()) hover_.reset();
+  return *scene_;
+}
+
+std::optional<std::size_t> SheetWindow::ElementAt(POINT at) {
+  const Scene& scene = CurrentScene();
+  for (std::size_t i = 0; i < scene.rows.size(); ++i)
+    if (PtInRect(&scene.rows[i], at)) return i;
+  if (!PtInRect(&scene.sheetArea, at)) return std::nullopt;
+  const double perPixel = 1.0 / scene.view.scale;
+  std::vector<double> halfWidths;
+  for (double pen : scene.penPixels) halfWidths.push_back(pen / 2 * perPixel);
+  return HitTest(scene.shapes, halfWidths, scene.view.ToSheet({double(at.x), double(at.y)}), Px(kHitTolerance) * perPixel,
+                 Px(kSymbolRadius) * perPixel);
+}
+
+// --- painting ----------------------------------------------------------------------------
+
+void SheetWindow::OnPaint() {
+  PaintDC paint(window_);
+  const Scene& scene = CurrentScene();
+  const int width = scene.client.right, height = scene.client.bottom;
+  if (width <= 0 || height <= 0) return;
+
+  MemoryDC back(paint.get());
+  PixelBuffer backPixels = MakePixelBuffer(paint.get(), width, height);
+  if (!backPixels.bits) return;
+  Selected backBitmap(back.get(), backPixels.bitmap.get());
+  SetBkMode(back.get(), TRANSPARENT);
+
+  // The sheet, drawn at twice the size and halved, so that its lines come out smooth.
+  const RECT& area = scene.sheetArea;
+  const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
+  if (areaWidth > 0 && areaHeight > 0) {
+    MemoryDC big(paint.get());
+    PixelBuffer bigPixels = MakePixelBuffer(paint.get(), 2 * areaWidth, 2 * areaHeight);
+    if (!bigPixels.bits) return;
+    {
+      Selected bigBitmap(big.get(), bigPixels.bitmap.get());
+      HDC dc = big.get();
+      Fill(dc, {0, 0, 2 * areaWidth, 2 * areaHeight}, kBackdrop);
+      const Viewport& view = scene.view;
+      const Point paperTopLeft = view.ToScreen({scene.paper.min.x, scene.paper.max.y});
+      const Point paperBottomRight = view.ToScreen({scene.paper.max.x, scene.paper.min.y});
+      const RECT paper{static_cast<LONG>(std::lround(2 * paperTopLeft.x)), static_cast<LONG>(std::lround(2 * paperTopLeft.y)),
+                       static_cast<LONG>(std::lround(2 * paperBottomRight.x)),
+                       static_cast<LONG>(std::lround(2 * paperBottomRight.y))};
+      const LONG shadow = 2 * Px(4);
+      Fill(dc, {paper.left + shadow, paper.top + shadow, paper.right + shadow, paper.bottom + shadow}, kPaperShadow);
+      Fill(dc, paper, kPaper);
+
+      // The frame and the title block.
+      const Bounds& p = scene.paper;
+      const double frameRight = p.max.x - kFrameOther, frameBottom = p.min.y + kFrameOther;
+      const double titleLeft = frameRight - kTitleWidth, titleTop = frameBottom + kTitleHeight;
+      {
+        GdiObject<HPEN> frame = RoundPen(kFrameInk, 2 * std::max(1.0, 0.5 * view.scale));
+        Selected pen(dc, frame.get());
+        StrokePath(dc, ScreenPath({{p.min.x + kFrameLeft, p.max.y - kFrameOther}, {frameRight, p.max.y - kFrameOther},
+                                   {frameRight, frameBottom}, {p.min.x + kFrameLeft, frameBottom},
+                                   {p.min.x + kFrameLeft, p.max.y - kFrameOther}},
+                                  view),
+                   2);
+        StrokePath(dc, ScreenPath({{titleLeft, frameBottom}, {titleLeft, titleTop}, {frameRight, titleTop}}, view), 2);
+        GdiObject<HPEN> thin = RoundPen(kFrameInk, 2 * std::max(1.0, 0.25 * view.scale));
+        Selected thinPen(dc, thin.get());
+        StrokePath(dc, ScreenPath({{titleLeft, frameBottom + kTitleHeight / 2}, {frameRight, frameBottom + kTitleHeight / 2}}, view), 2);
+        StrokePath(dc, ScreenPath({{frameRight - kTitleSplit, frameBottom}, {frameRight - kTitleSplit, titleTop}}, view), 2);
+      }
+
+      // Halos under the lines they mark, then every element in its own style.
+      for (std::size_t i = 0; i < scene.shapes.size(); ++i) {
+        const bool selected = scene.IsSelected(i), hovered = hover_ == i;
+        if (!selected && !hovered) continue;
+        const COLORREF colour = selected ? kSelectedColour : kHoverColour;
+        const double halo = scene.penPixels[i] + Px(selected ? kSelectedHalo : kHoverHalo);
+        const Shape& shape = scene.shapes[i];
+        if (shape.paths.empty()) {
+          Disc(dc, {2 * view.ToScreen(shape.anchor).x, 2 * view.ToScreen(shape.anchor).y}, 2 * (Px(kSymbolRadius) + halo / 2),
+               colour);
+          continue;
+        }
+        GdiObject<HPEN> pen = RoundPen(colour, 2 * halo);
+        Selected use(dc, pen.get());
+        for (const auto& path : shape.paths) StrokePath(dc, ScreenPath(path, view), 2);
+      }
+      for (std::size_t i = 0; i < scene.shapes.size(); ++i) {
+        const sim::ElementData& element = scene.elements[i];
+        const Shape& shape = scene.shapes[i];
+        const COLORREF ink = ToColorRef(InkOnPaper(FromLinearColor(element.color)));
+        const double penPixels = scene.penPixels[i];
+        if (shape.kind == ShapeKind::Point) {
+          const Point c = view.ToScreen(shape.anchor);
+          GdiObject<HPEN> pen = RoundPen(ink, 2 * std::max(1.0, penPixels * 0.6));
+          Selected use(dc, pen.get());
+          const double arm = Px(kSymbolRadius) + 1;
+          StrokePath(dc, {{c.x - arm, c.y}, {c.x + arm, c.y}}, 2);
+          StrokePath(dc, {{c.x, c.y - arm}, {c.x, c.y + arm}}, 2);
+          Disc(dc, {2 * c.x, 2 * c.y}, 2 * std::max(2.0, penPixels), ink);
+          continue;
+        }
+        if (shape.kind == ShapeKind::Marker) {  // an element of a kind the sheet does not draw
+          const Point c = view.ToScreen(shape.anchor);
+          const double r = Px(kSymbolRadius);
+          GdiObject<HPEN> pen = RoundPen(ink, 2 * 1.2);
+          Selected use(dc, pen.get());
+          StrokePath(dc, {{c.x - r, c.y - r}, {c.x + r, c.y - r}, {c.x + r, c.y + r}, {c.x - r, c.y + r}, {c.x - r, c.y - r}}, 2);
+          StrokePath(dc, {{c.x - r, c.y - r}, {c.x + r, c.y + r}}, 2);
+          StrokePath(dc, {{c.x - r, c.y + r}, {c.x + r, c.y - r}}, 2);
+          continue;
+        }
+        GdiObject<HPEN> pen = RoundPen(ink, 2 * penPixels);
+        Selected use(dc, pen.get());
+        const std::vector<double> pattern = DashPattern(element.dashName);
+        for (const auto& path : shape.paths)
+          for (const auto& piece : Dashed(ScreenPath(path, view), pattern, std::max(kMinDashUnit, penPixels)))
+            StrokePath(dc, piece, 2);
+      }
+    }
+    GdiFlush();
+    HalveInto(bigPixels.bits, areaWidth, areaHeight, backPixels.bits + area.top * width + area.left, width);
+  }
+
+  HDC dc = back.get();
+  const Viewport& view = scene.view;
+  // Grips on the selected elements, crisp at the window's own size.
+  for (std::size_t i = 0; i < scene.shapes.size(); ++i) {
+    if (!scene.IsSelected(i)) continue;
+    for (Point handle : scene.shapes[i].handles) {
+      const Point s = view.ToScreen(handle);
+      const int half = Px(kGripSize) / 2;
+      const RECT grip{static_cast<LONG>(s.x) - half, static_cast<LONG>(s.y) - half, static_cast<LONG>(s.x) + half + 1,
+                      static_cast<LONG>(s.y) + half + 1};
+      Fill(dc, grip, kGripColour);
+    }
+  }
+
+  // The title block's words.
+  {
+    const Bounds& p = scene.paper;
+    const double frameRight = p.max.x - kFrameOther, frameBottom = p.min.y + kFrameOther;
+    const double titleLeft = frameRight - kTitleWidth, mid = frameBottom + kTitleHeight / 2;
+    auto cell = [&](double left, double top, double right, double bottom) {
+      Point a = view.ToScreen({left + 2.5, top}), b = view.ToScreen({right - 2, bottom});
+      return RECT{static_cast<LONG>(a.x), static_cast<LONG>(a.y), static_cast<LONG>(b.x), static_cast<LONG>(b.y)};
+    };
+    GdiObject<HFONT> large = PaperFont(6 * view.scale, true), small = PaperFont(3 * view.scale, false);
+    const std::wstring document = scene.document.empty() ? L"No document open" : Wide(scene.document);
+    {
+      Selected font(dc, large.get());
+      Text(dc, document, cell(titleLeft, frameBottom + kTitleHeight, frameRight - kTitleSplit, mid), kText, DT_VCENTER);
+    }
+    Selected font(dc, small.get());
+    Text(dc, L"hostsim \u2014 simulated Solid Edge Draft", cell(titleLeft, mid, frameRight - kTitleSplit, frameBottom),
+         kText, DT_VCENTER);
+    Text(dc, L"SCALE 1:1", cell(frameRight - kTitleSplit, frameBottom + kTitleHeight, frameRight, mid), kText, DT_VCENTER);
+    Text(dc, L"SHEET 1 OF 1", cell(frameRight - kTitleSplit, mid, frameRight, frameBottom), kText, DT_VCENTER);
+  }
+
+  // The side list: every element of the document with its kind and layer.
+  Fill(dc, scene.panel, kPanelBack);
+  Fill(dc, {scene.panel.left, scene.panel.top, scene.panel.left + 1, scene.panel.bottom}, kPanelRule);
+  GdiObject<HFONT> uiFont = UiFont(dpi_, 9, false), uiBold = UiFont(dpi_, 9, true), heading = UiFont(dpi_, 11, true);
+  const LONG left = scene.panel.left + Px(kRowIndent);
+  {
+    Selected font(dc, heading.get());
+    Text(dc, L"Elements", {left, scene.panel.top + Px(8), scene.panel.right - Px(kRowIndent), scene.panel.top + Px(30)}, kText,
+         DT_VCENTER);
+  }
+  {
+    Selected font(dc, uiFont.get());
+    wchar_t summary[96];
+    std::swprintf(summary, 96, L"%ls \u00b7 %zu elements \u00b7 %zu selected",
+                  scene.document.empty() ? L"no document" : Wide(scene.document).c_str(), scene.elements.size(),
+                  scene.selection.size());
+    Text(dc, summary, {left, scene.panel.top + Px(28), scene.panel.right - Px(kRowIndent), scene.panel.top + Px(44)},
+         kTextDim, DT_VCENTER);
+    const LONG headTop = scene.panel.top + Px(kPanelHeaderHeight - 18), headBottom = scene.panel.top + Px(kPanelHeaderHeight);
+    Text(dc, L"Name", {scene.panel.left + Px(kNameColumn), headTop, scene.panel.left + Px(kKindColumn), headBottom}, kTextDim,
+         DT_VCENTER);
+    Text(dc, L"Kind", {scene.panel.left + Px(kKindColumn), headTop, scene.panel.left + Px(kLayerColumn), headBottom}, kTextDim,
+         DT_VCENTER);
+    Text(dc, L"Layer", {scene.panel.left + Px(kLayerColumn), headTop, scene.panel.right - Px(kRowIndent), headBottom},
+         kTextDim, DT_VCENTER);
+    Fill(dc, {left, headBottom - 1, scene.panel.right - Px(kRowIndent), headBottom}, kPanelRule);
+  }
+  for (std::size_t i = 0; i < scene.rows.size(); ++i) {
+    const RECT& row = scene.rows[i];
+    if (row.top >= scene.panel.bottom) break;
+    if (scene.IsSelected(i)) {
+      Fill(dc, row, kRowSelected);
+    } else if (hover_ == i) {
+      Fill(dc, row, kRowHover);
+    }
+    const sim::ElementData& element = scene.elements[i];
+    const COLORREF ink = ToColorRef(InkOnPaper(FromLinearColor(element.color)));
+    const double pen = std::clamp(scene.penPixels[i], 1.0, 4.0);
+    const double y = (row.top + row.bottom) / 2.0;
+    {
+      GdiObject<HPEN> swatch = RoundPen(ink, pen);
+      Selected use(dc, swatch.get());
+      const double x0 = left, x1 = left + Px(kSwatchWidth);
+      for (const auto& piece : Dashed({{x0, y}, {x1, y}}, DashPattern(element.dashName), std::max(kMinDashUnit, pen)))
+        StrokePath(dc, piece, 1);
+    }
+    Selected font(dc, scene.IsSelected(i) ? uiBold.get() : uiFont.get());
+    Text(dc, Wide(element.name), {scene.panel.left + Px(kNameColumn), row.top, scene.panel.left + Px(kKindColumn) - Px(4), row.bottom},
+         kText, DT_VCENTER);
+    Text(dc, Wide(std::string(NameOf(scene.shapes[i].kind))),
+         {scene.panel.left + Px(kKindColumn), row.top, scene.panel.left + Px(kLayerColumn) - Px(4), row.bottom}, kTextDim,
+         DT_VCENTER);
+    Text(dc, element.layer.empty() ? L"\u2014" : Wide(element.layer),
+         {scene.panel.left + Px(kLayerColumn), row.top, scene.panel.right - Px(kRowIndent), row.bottom}, kText, DT_VCENTER);
+  }
+
+  // The status line: the element under the mouse, or what happened last, or how to use it.
+  Fill(dc, scene.status, kStatusBack);
+  Fill(dc, {scene.status.left, scene.status.top, scene.status.right, scene.status.top + 1}, kPanelRule);
+  {
+    Selected font(dc, uiFont.get());
+    std::wstring text = status_.empty()
+                            ? L"Click an element to select it \u00b7 Ctrl+click adds or removes one \u00b7 click empty paper to clear"
+                            : status_;
+    if (hover_ && *hover_ < scene.elements.size()) {
+      const sim::ElementData& e = scene.elements[*hover_];
+      wchar_t colour[16];
+      std::swprintf(colour, 16, L"0x%06X", static_cast<unsigned>(e.color));
+      text = Wide(e.name) + L"  \u00b7  " + Wide(std::string(NameOf(scene.shapes[*hover_].kind))) + L"  \u00b7  layer " +
+             (e.layer.empty() ? L"\u2014" : Wide(e.layer)) + L"  \u00b7  colour " + colour + L"  \u00b7  width " +
+             Number(e.width) + L" mm  \u00b7  " + (e.dashName.empty() ? L"(no line type)" : Wide(e.dashName));
+    }
+    RECT line = scene.status;
+    line.left += Px(kRowIndent);
+    line.right -= Px(kRowIndent);
+    Text(dc, text, line, kText, DT_VCENTER);
+  }
+
+  BitBlt(paint.get(), 0, 0, width, height, dc, 0, 0, SRCCOPY);
+}
+
+// --- input -------------------------------------------------------------------------------
+
+void SheetWindow::OnMouseMove(POINT at) {
+  if (!tracking_) {
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window_, 0};
+    tracking_ = TrackMouseEvent(&track) != FALSE;
+  }
+  std::optional<std::size_t> hit = ElementAt(at);
+  if (hit != hover_) {
+    hover_ = hit;
+    InvalidateRect(window_, nullptr, FALSE);
+  }
+}
+
+void SheetWindow::OnLeftButtonDown(POINT at, bool ctrl) {
+  const Scene& scene = CurrentScene();
+  if (scene.document.empty()) return;
+  std::optional<std::size_t> hit = ElementAt(at);
+  // Empty parts of the side list are not the sheet: a click there changes nothing.
+  if (!hit && !PtInRect(&scene.sheetArea, at)) return;
+  std::optional<std::string> name;
+  if (hit) name = scene.elements[*hit].name;
+  std::string document = scene.document;
+  std::vector<std::string> next = AfterClick(scene.selection, name, ctrl);
+  status_.clear();
+  host_.Select(document, next);  // the host tells us to redraw
+}
+
+void SheetWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  Refresh();
+}
+
+// The sheet's own steps after a client's edit: member 6 clears the selection that was
+// edited, member 9 redraws the sheet.
+void SheetWindow::AfterEdit(const std::string& document, host::DispId member) {
+  if (member == 6) {
+    host_.Select(document, {});
+    status_ = L"Edited: selection cleared";
+  } else if (member == 9) {
+    status_ = L"Edited: selection cleared, sheet redrawn";
+  }
+  Refresh();
+}
+
+// --- the window procedure ----------------------------------------------------------------
+
+LRESULT CALLBACK SheetWindow::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    static_cast<SheetWindow*>(create->lpCreateParams)->window_ = window;
+  }
+  auto* self = reinterpret_cast<SheetWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  return self ? self->OnMessage(window, message, wparam, lparam) : DefWindowProcW(window, message, wparam, lparam);
+}
+
+LRESULT SheetWindow::OnMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_PAINT:
+      OnPaint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers every pixel
+    case WM_SIZE:
+      Refresh();
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove({GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+      return 0;
+    case WM_MOUSELEAVE:
+      tracking_ = false;
+      if (hover_) {
+        hover_.reset();
+        InvalidateRect(window_, nullptr, FALSE);
+      }
+      return 0;
+    case WM_LBUTTONDOWN:
+      OnLeftButtonDown({GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}, (wparam & MK_CONTROL) != 0);
+      return 0;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+      return 0;
+    case WM_DESTROY:
+      // Closing the sheet is closing the host: hostsim stops serving, as Solid Edge would.
+      PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY:
+      window_ = nullptr;
+      return DefWindowProcW(window, message, wparam, lparam);
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+}  // namespace sim::sheet

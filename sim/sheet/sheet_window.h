@@ -1,0 +1,59 @@
+// hostsim's sheet window: the active Draft document drawn as a CAD sheet, with a list of
+// its elements and their layers beside it. Clicks on it change the host's selection, so
+// what is drawn selected is exactly what a client reads from the selection.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/sheet/shapes.h"
+#include "sim/sheet/view.h"
+#include "sim/sim_host.h"
+
+namespace sim::sheet {
+
+class SheetWindow {
+ public:
+  // Takes over the host's change and closing-call hooks for as long as it lives.
+  explicit SheetWindow(sim::Host& host);
+  ~SheetWindow();
+  SheetWindow(const SheetWindow&) = delete;
+  SheetWindow& operator=(const SheetWindow&) = delete;
+
+  // Creates the window and shows it. False when Windows refused.
+  bool Create(int showCommand);
+  HWND hwnd() const { return window_; }
+
+  // The drawing or the selection changed: draw it again as soon as the queue is idle.
+  void Refresh();
+
+ private:
+  struct Scene;  // the active document as laid out for the current window size
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT OnMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  void OnPaint();
+  void OnMouseMove(POINT at);
+  void OnLeftButtonDown(POINT at, bool ctrl);
+  void OnDpiChanged(UINT dpi, const RECT& suggested);
+  void AfterEdit(const std::string& document, host::DispId member);
+
+  const Scene& CurrentScene();
+  std::optional<std::size_t> ElementAt(POINT at);
+  int Px(int units96) const;  // a layout length at the window's DPI
+
+  sim::Host& host_;
+  HWND window_ = nullptr;
+  UINT dpi_ = 96;
+  std::optional<std::size_t> hover_;
+  bool tracking_ = false;
+  std::wstring status_;  // the last after-edit step, shown until the next click
+  std::unique_ptr<Scene> scene_;  // rebuilt when dirty
+  bool dirty_ = true;
+};
+
+}  // namespace sim::sheet
