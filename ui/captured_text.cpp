@@ -19,7 +19,7 @@ Text Integer(std::int64_t n) { return Ascii(std::to_string(n)); }
 // the host's widths are small numbers of metres such as 0.00025.
 Text Shortest(double value) {
   std::array<char, 32> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
   return Ascii(std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
 }
 

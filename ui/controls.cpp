@@ -54,7 +54,7 @@ void CheckBox::SetTicked(bool ticked) const {
 void CheckBox::Enable(bool enabled) const { EnableWindow(hwnd, enabled); }
 
 void PictureBox::Create(const ControlArgs& args) {
-  hwnd = CreateChild(args, WC_STATICW, SS_OWNERDRAW | SS_NOTIFY);
+  hwnd = CreateChild(args, WC_STATICW, SS_OWNERDRAW);
 }
 
 void Label::Create(const ControlArgs& args) {

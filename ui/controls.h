@@ -37,8 +37,8 @@ struct CheckBox {
   void Enable(bool enabled) const;
 };
 
-// Shows a picture that its parent draws (WM_DRAWITEM). Not a tab stop; opaque to the mouse, so
-// moving over it is not a move over the bare window.
+// Shows a picture that its parent draws (WM_DRAWITEM). Not a tab stop; like every static it
+// lets mouse moves through to its parent.
 struct PictureBox {
   HWND hwnd = nullptr;
 

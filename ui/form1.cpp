@@ -189,7 +189,6 @@ void Form1::OnCreate() {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   CreateControls();
   ApplyFont();
-  tooltip_.Create(hwnd_);
 }
 
 RECT Form1::OuterRect() const {
@@ -255,6 +254,9 @@ void Form1::Form_Load() {
 void Form1::Show() { ShowWindow(hwnd_, SW_SHOW); }
 
 void Form1::ShowWhatWasCaptured() {
+  // Made only now, once the window is topmost: under Wine an owned topmost popup that exists
+  // already keeps its owner from becoming topmost.
+  tooltip_.Create(hwnd_);
   const core::WorkingState& state = logic_.state();
   for (core::CheckBox box : {core::CheckBox::chkLayer, core::CheckBox::chkColor, core::CheckBox::chkWidth,
                              core::CheckBox::chkLtype}) {
@@ -347,7 +349,8 @@ void Form1::ShowDefaultButton() {
 }
 
 void Form1::OnMouseMove(POINT at) {
-  // Disabled controls pass their mouse moves on to this window; only the bare surface counts.
+  // Pictures and disabled controls let mouse moves through to this window; only the bare
+  // surface counts.
   if (ChildWindowFromPointEx(hwnd_, at, CWP_SKIPINVISIBLE) == hwnd_) Form_MouseMove();
 }
 

@@ -1,0 +1,312 @@
+#include "tests/windows/ui/driver.h"
+
+#include <thread>
+
+namespace uitest {
+
+namespace {
+
+constexpr auto kPollInterval = 20ms;
+
+struct ScopedDC {
+  HWND window;
+  HDC dc;
+  explicit ScopedDC(HWND w) : window(w), dc(GetDC(w)) {}
+  ~ScopedDC() { ReleaseDC(window, dc); }
+};
+
+struct ScopedMemoryDC {
+  HDC dc;
+  explicit ScopedMemoryDC(HDC like) : dc(CreateCompatibleDC(like)) {}
+  ~ScopedMemoryDC() { DeleteDC(dc); }
+};
+
+struct ScopedBitmap {
+  HBITMAP bitmap;
+  ~ScopedBitmap() { DeleteObject(bitmap); }
+};
+
+// A 32-bit top-down DIB section of the given size; `bits` points at its pixels.
+ScopedBitmap MakeDib(HDC dc, int width, int height, void** bits) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return ScopedBitmap{CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0)};
+}
+
+COLORREF FromDib(std::uint32_t bgrx) { return RGB((bgrx >> 16) & 0xFF, (bgrx >> 8) & 0xFF, bgrx & 0xFF); }
+
+// Draws `icon` as the message box does (its size, on the background around it) and counts
+// the pixels that differ from what the screen shows.
+int Difference(const Pixels& shown, HICON icon) {
+  ScopedDC screen(nullptr);
+  ScopedMemoryDC memory(screen.dc);
+  void* bits = nullptr;
+  ScopedBitmap dib = MakeDib(screen.dc, shown.width(), shown.height(), &bits);
+  HGDIOBJ previous = SelectObject(memory.dc, dib.bitmap);
+  HBRUSH background = CreateSolidBrush(shown.at(0, 0));
+  RECT all{0, 0, shown.width(), shown.height()};
+  FillRect(memory.dc, &all, background);
+  DeleteObject(background);
+  DrawIconEx(memory.dc, 0, 0, icon, shown.width(), shown.height(), 0, nullptr, DI_NORMAL);
+  GdiFlush();
+  int differing = 0;
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (FromDib(pixels[y * shown.width() + x]) != shown.at(x, y)) ++differing;
+  SelectObject(memory.dc, previous);
+  return differing;
+}
+
+// Icon handles are the owning process's own, so the box's icon is recognised by its pixels:
+// the system's icons drawn here must match what the screen shows.
+BoxIcon IconOf(HWND box) {
+  for (HWND child : Children(box)) {
+    if (ClassOf(child) != L"Static" || (StyleOf(child) & SS_TYPEMASK) != SS_ICON) continue;
+    if (!SendMessageW(child, STM_GETICON, 0, 0)) return BoxIcon::None;
+    const Pixels shown = Pixels::Capture(ClientRectOnScreen(child));
+    if (Difference(shown, LoadIconW(nullptr, IDI_HAND)) == 0) return BoxIcon::Error;
+    if (Difference(shown, LoadIconW(nullptr, IDI_ASTERISK)) == 0) return BoxIcon::Information;
+    return BoxIcon::Other;
+  }
+  return BoxIcon::None;
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+// ---- Processes ----
+
+ChildProcess ChildProcess::Start(const std::wstring& exe, const std::wstring& arguments) {
+  std::wstring commandLine = L"\"" + exe + L"\"";
+  if (!arguments.empty()) commandLine += L" " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &info))
+    return ChildProcess(nullptr, 0);
+  CloseHandle(info.hThread);
+  return ChildProcess(info.hProcess, info.dwProcessId);
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept : process_(other.process_), id_(other.id_) {
+  other.process_ = nullptr;
+}
+
+ChildProcess::~ChildProcess() {
+  if (!process_) return;
+  if (running()) {
+    TerminateProcess(process_, 1);
+    WaitForSingleObject(process_, 5000);
+  }
+  CloseHandle(process_);
+}
+
+bool ChildProcess::running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+
+bool ChildProcess::WaitForExit(std::chrono::milliseconds timeout) const {
+  return process_ && WaitForSingleObject(process_, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
+}
+
+DWORD ChildProcess::exitCode() const {
+  DWORD code = STILL_ACTIVE;
+  if (process_) GetExitCodeProcess(process_, &code);
+  return code;
+}
+
+// ---- Windows ----
+
+std::wstring TextOf(HWND window) {
+  // WM_GETTEXT answers even for another process's controls, with a timeout for a hung one.
+  wchar_t buffer[512] = {};
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
+                      5000, &copied);
+  return std::wstring(buffer, copied);
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t buffer[256] = {};
+  const int length = GetClassNameW(window, buffer, static_cast<int>(std::size(buffer)));
+  return std::wstring(buffer, static_cast<std::size_t>(length));
+}
+
+LONG StyleOf(HWND window) { return GetWindowLongW(window, GWL_STYLE); }
+LONG ExStyleOf(HWND window) { return GetWindowLongW(window, GWL_EXSTYLE); }
+
+std::vector<HWND> TopLevelWindows(DWORD processId) {
+  struct Search {
+    DWORD processId;
+    std::vector<HWND> found;
+  } search{processId, {}};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& search = *reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == search.processId) search.found.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> children;
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    children.push_back(child);
+  return children;
+}
+
+HWND ChildWithText(HWND parent, std::wstring_view text) {
+  for (HWND child : Children(parent))
+    if (TextOf(child) == text) return child;
+  return nullptr;
+}
+
+RECT RectInParent(HWND child) {
+  RECT rect{};
+  GetWindowRect(child, &rect);
+  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+RECT ClientRectOnScreen(HWND window) {
+  RECT rect{};
+  GetClientRect(window, &rect);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+SIZE SizeOf(const RECT& rect) { return SIZE{rect.right - rect.left, rect.bottom - rect.top}; }
+
+// ---- Pixels ----
+
+Pixels Pixels::Capture(const RECT& screenRect) {
+  Pixels result;
+  result.width_ = screenRect.right - screenRect.left;
+  result.height_ = screenRect.bottom - screenRect.top;
+  if (result.width_ <= 0 || result.height_ <= 0) return result;
+  ScopedDC screen(nullptr);
+  ScopedMemoryDC memory(screen.dc);
+  void* bits = nullptr;
+  ScopedBitmap dib = MakeDib(screen.dc, result.width_, result.height_, &bits);
+  HGDIOBJ previous = SelectObject(memory.dc, dib.bitmap);
+  BitBlt(memory.dc, 0, 0, result.width_, result.height_, screen.dc, screenRect.left, screenRect.top, SRCCOPY);
+  GdiFlush();
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  result.pixels_.reserve(static_cast<std::size_t>(result.width_) * static_cast<std::size_t>(result.height_));
+  for (int i = 0; i < result.width_ * result.height_; ++i) result.pixels_.push_back(FromDib(pixels[i]));
+  SelectObject(memory.dc, previous);
+  return result;
+}
+
+COLORREF Pixels::at(int x, int y) const {
+  return pixels_.at(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x));
+}
+
+bool Pixels::Contains(COLORREF colour) const {
+  for (COLORREF pixel : pixels_)
+    if (pixel == colour) return true;
+  return false;
+}
+
+int DifferingPixels(HWND window, int width, int height, const std::function<Rgb8(int x, int y)>& expected,
+                    std::chrono::milliseconds timeout) {
+  int differing = width * height;
+  WaitUntil(
+      [&] {
+        const Pixels shown = Pixels::Capture(ClientRectOnScreen(window));
+        if (shown.width() < width || shown.height() < height) return false;
+        differing = 0;
+        for (int y = 0; y < height; ++y)
+          for (int x = 0; x < width; ++x) {
+            const Rgb8 want = expected(x, y);
+            if (shown.at(x, y) != RGB(want.r, want.g, want.b)) ++differing;
+          }
+        return differing == 0;
+      },
+      timeout);
+  return differing;
+}
+
+// ---- Message boxes ----
+
+std::optional<SeenMessageBox> WaitForMessageBox(DWORD processId, std::chrono::milliseconds timeout) {
+  SeenMessageBox box;
+  const bool found = WaitUntil(
+      [&] {
+        for (HWND window : TopLevelWindows(processId)) {
+          if (ClassOf(window) != L"#32770" || !IsWindowVisible(window)) continue;
+          const HWND text = GetDlgItem(window, 0xFFFF);
+          if (!text || TextOf(text).empty()) continue;
+          box.hwnd = window;
+          return true;
+        }
+        return false;
+      },
+      timeout);
+  if (!found) return std::nullopt;
+  box.owner = GetWindow(box.hwnd, GW_OWNER);
+  box.title = TextOf(box.hwnd);
+  box.text = TextOf(GetDlgItem(box.hwnd, 0xFFFF));
+  for (HWND child : Children(box.hwnd))
+    if (ClassOf(child) == L"Button" && (StyleOf(child) & WS_VISIBLE)) ++box.buttons;
+  // The icon is drawn once the box has painted itself.
+  UpdateWindow(box.hwnd);
+  WaitUntil([&] { return (box.icon = IconOf(box.hwnd)) != BoxIcon::Other; }, 2s);
+  return box;
+}
+
+void PressOk(const SeenMessageBox& box) {
+  if (HWND ok = GetDlgItem(box.hwnd, IDOK)) PostClick(ok);
+}
+
+// ---- Input ----
+
+void PostClick(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+
+void PostMouseClick(HWND window, POINT at) {
+  const LPARAM where = MAKELPARAM(at.x, at.y);
+  PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
+  PostMessageW(window, WM_LBUTTONUP, 0, where);
+}
+
+void PostMouseMove(HWND window, POINT at) { PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y)); }
+
+void PostKey(HWND window, WORD key) {
+  const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
+  PostMessageW(window, WM_KEYDOWN, key, 1 | (static_cast<LPARAM>(scan) << 16));
+  PostMessageW(window, WM_KEYUP, key, 1 | (static_cast<LPARAM>(scan) << 16) | (1LL << 30) | (1LL << 31));
+}
+
+void PostAltKey(HWND window, WORD key) {
+  // Bit 29: the Alt key was down, which makes these the system keystrokes Alt+key sends.
+  const LPARAM alt = 1LL << 29;
+  const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
+  PostMessageW(window, WM_SYSKEYDOWN, key, 1 | (static_cast<LPARAM>(scan) << 16) | alt);
+  PostMessageW(window, WM_SYSKEYUP, key, 1 | (static_cast<LPARAM>(scan) << 16) | alt | (1LL << 30) | (1LL << 31));
+}
+
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+}  // namespace uitest

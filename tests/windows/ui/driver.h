@@ -1,0 +1,111 @@
+// What the window tests use to look at another process's windows the way a user would: start
+// the exes, find their windows, read texts, styles, rectangles and pixels, and give input.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace uitest {
+
+using namespace std::chrono_literals;
+
+// Long enough for Wine on a loaded machine; a passing test never waits this long.
+inline constexpr std::chrono::milliseconds kPatience = 20s;
+
+// Polls until `condition` holds or `timeout` has passed; says which.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kPatience);
+
+class ChildProcess {
+ public:
+  // Starts `exe` with `arguments`; standard handles are not inherited.
+  static ChildProcess Start(const std::wstring& exe, const std::wstring& arguments = {});
+  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess& operator=(ChildProcess&&) = delete;
+  ChildProcess(const ChildProcess&) = delete;
+  // Ends the process if it is still running, so that no test leaves one behind.
+  ~ChildProcess();
+
+  DWORD id() const { return id_; }
+  bool running() const;
+  bool WaitForExit(std::chrono::milliseconds timeout = kPatience) const;
+  DWORD exitCode() const;
+
+ private:
+  ChildProcess(HANDLE process, DWORD id) : process_(process), id_(id) {}
+  HANDLE process_;
+  DWORD id_;
+};
+
+std::wstring TextOf(HWND window);
+std::wstring ClassOf(HWND window);
+LONG StyleOf(HWND window);
+LONG ExStyleOf(HWND window);
+
+// Top-level windows of a process, visible or not, in z-order.
+std::vector<HWND> TopLevelWindows(DWORD processId);
+// The child windows directly under `parent`, in z-order (the order Tab follows).
+std::vector<HWND> Children(HWND parent);
+HWND ChildWithText(HWND parent, std::wstring_view text);
+
+// A child's rectangle in its parent's client area.
+RECT RectInParent(HWND child);
+RECT ClientRectOnScreen(HWND window);
+SIZE SizeOf(const RECT& rect);
+
+// Pixels as the screen shows them, top-down.
+class Pixels {
+ public:
+  static Pixels Capture(const RECT& screenRect);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  COLORREF at(int x, int y) const;
+  bool Contains(COLORREF colour) const;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<COLORREF> pixels_;
+};
+
+// How many pixels of the window's client area differ from `expected` (top-down RGB rows,
+// compared from the top-left corner), once the window has painted: it is asked again until
+// they agree or `timeout` has passed.
+struct Rgb8 {
+  unsigned char r, g, b;
+};
+int DifferingPixels(HWND window, int width, int height, const std::function<Rgb8(int x, int y)>& expected,
+                    std::chrono::milliseconds timeout = 5s);
+
+enum class BoxIcon { None, Error, Information, Other };
+
+struct SeenMessageBox {
+  HWND hwnd = nullptr;
+  HWND owner = nullptr;
+  std::wstring title;
+  std::wstring text;
+  BoxIcon icon = BoxIcon::None;
+  int buttons = 0;  // push buttons in the box
+};
+
+// The first visible message box (class #32770) of the process, once its text is in place.
+std::optional<SeenMessageBox> WaitForMessageBox(DWORD processId, std::chrono::milliseconds timeout = kPatience);
+// Presses OK the way a user's click would: posted, so that the box's own loop handles it.
+void PressOk(const SeenMessageBox& box);
+
+// Posted input: each call returns at once, the target handles it in its own loop.
+void PostClick(HWND button);  // BM_CLICK
+void PostMouseClick(HWND window, POINT clientPoint);
+void PostMouseMove(HWND window, POINT clientPoint);
+void PostKey(HWND window, WORD virtualKey);
+void PostAltKey(HWND window, WORD virtualKey);  // Alt held down with the key
+
+// The control that has the keyboard focus in the thread that owns `window`.
+HWND FocusOf(HWND window);
+
+}  // namespace uitest

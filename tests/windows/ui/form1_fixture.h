@@ -1,0 +1,53 @@
+// A running Quorvel attached to hostsim's sample drawing, its main window on screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/windows/ui/session.h"
+
+namespace uitest {
+
+struct TwipsBox {
+  int left, top, width, height;
+};
+
+inline constexpr std::wstring_view kCheckBoxes[] = {L"&Layer", L"&Color", L"Line &width", L"Line &type"};
+
+inline std::string Narrow(std::wstring_view text) { return std::string(text.begin(), text.end()); }
+
+class MainWindow : public testing::Test {
+ protected:
+  // The drawing hostsim serves; a test class changes it to start from another host.
+  virtual std::vector<std::string_view> Drawing() const { return kSampleDrawing; }
+
+  void SetUp() override {
+    ParkMousePointer();
+    host_ = std::make_unique<HostSim>(Drawing());
+    ASSERT_EQ(host_->failure(), "");
+    quorvel_.emplace(StartQuorvel());
+    form_ = WaitForForm1(*quorvel_);
+    ASSERT_TRUE(form_) << "the main window did not appear";
+  }
+
+  // A control of the main window by its caption (a picture by its accessible name).
+  HWND Control(std::wstring_view text) const {
+    const HWND control = ChildWithText(form_, text);
+    EXPECT_TRUE(control) << "no control " << Narrow(text);
+    return control;
+  }
+
+  // BST_CHECKED or BST_UNCHECKED, as the check box says now.
+  LRESULT Ticked(std::wstring_view box) const { return SendMessageW(Control(box), BM_GETCHECK, 0, 0); }
+
+  std::unique_ptr<HostSim> host_;
+  std::optional<ChildProcess> quorvel_;  // after host_: ended before hostsim is
+  HWND form_ = nullptr;
+};
+
+}  // namespace uitest

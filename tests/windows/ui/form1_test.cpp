@@ -1,0 +1,263 @@
+// The main window as a user meets it: its frame, its place on the screen, its controls and
+// their order, the keyboard, Match, the two ways of ending and the pictures on screen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "tests/windows/ui/form1_fixture.h"
+#include "ui/art/pictures.h"
+#include "ui/web_link_settings.h"
+
+namespace uitest {
+namespace {
+
+// At 96 dpi, where the tests run, 15 twips make a pixel.
+constexpr int Pixels96(int twips) { return twips / 15; }
+
+TEST_F(MainWindow, IsAFixedTopmostToolWindowWithTheDesignedClientArea) {
+  EXPECT_EQ(TextOf(form_), L"Quorvel");
+  const LONG style = StyleOf(form_);
+  const LONG exStyle = ExStyleOf(form_);
+  EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+  EXPECT_TRUE(style & WS_SYSMENU) << "no close box";
+  EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) << std::hex << style;
+  EXPECT_TRUE(exStyle & WS_EX_TOOLWINDOW) << "small caption, no taskbar entry";
+  EXPECT_FALSE(exStyle & WS_EX_APPWINDOW) << "forces a taskbar entry";
+  EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
+  EXPECT_EQ(GetWindow(form_, GW_OWNER), nullptr);
+
+  RECT client{};
+  GetClientRect(form_, &client);
+  EXPECT_EQ(client.right, Pixels96(3015));
+  EXPECT_EQ(client.bottom, Pixels96(2280));
+}
+
+TEST_F(MainWindow, IsCentredOnTheWholePrimaryScreen) {
+  RECT outer{};
+  GetWindowRect(form_, &outer);
+  const SIZE size = SizeOf(outer);
+  // (screen - window) / 2; a half pixel goes towards the top left.
+  EXPECT_EQ(outer.left, static_cast<int>(std::floor((GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2.0)));
+  EXPECT_EQ(outer.top, static_cast<int>(std::floor((GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2.0)));
+}
+
+struct ExpectedControl {
+  std::wstring_view text;  // caption; a picture's accessible name
+  LONG kind;               // BS_ or SS_ type; -1 for a plain label
+  bool tabStop;
+  TwipsBox twips;
+};
+
+// The design's table, sorted by tab index: the order Tab visits and the windows' z-order.
+const ExpectedControl kDesign[] = {
+    {L"&Layer", BS_AUTOCHECKBOX, true, {1320, 120, 975, 255}},
+    {L"&Color", BS_AUTOCHECKBOX, true, {1320, 480, 975, 255}},
+    {L"Line &width", BS_AUTOCHECKBOX, true, {1320, 840, 1095, 255}},
+    {L"Line &type", BS_AUTOCHECKBOX, true, {1320, 1200, 1095, 255}},
+    {L"Layers", SS_OWNERDRAW, false, {480, 120, 720, 285}},
+    {L"Colors", SS_OWNERDRAW, false, {480, 480, 720, 285}},
+    {L"Line widths", SS_OWNERDRAW, false, {480, 840, 720, 285}},
+    {L"Line types", SS_OWNERDRAW, false, {480, 1200, 720, 285}},
+    {L"&Help", BS_PUSHBUTTON, true, {2160, 1560, 735, 375}},
+    {L"&Close", BS_PUSHBUTTON, true, {1200, 1560, 855, 375}},
+    {L"&Match", BS_DEFPUSHBUTTON, true, {120, 1560, 975, 375}},
+    {ui::kLabelText, SS_LEFT, false, {300, 2040, 2415, 255}},
+};
+
+TEST_F(MainWindow, ControlsSitWhereTheDesignPutsThemInTabOrder) {
+  const std::vector<HWND> children = Children(form_);
+  ASSERT_EQ(children.size(), std::size(kDesign));
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const ExpectedControl& expected = kDesign[i];
+    const std::string name(expected.text.begin(), expected.text.end());
+    const HWND control = children[i];
+    EXPECT_EQ(TextOf(control), expected.text) << "tab index " << i;
+    const LONG style = StyleOf(control);
+    if (ClassOf(control) == L"Button") {
+      EXPECT_EQ(style & BS_TYPEMASK, expected.kind) << name;
+    } else {
+      EXPECT_EQ(ClassOf(control), L"Static") << name;
+      EXPECT_EQ(style & SS_TYPEMASK, expected.kind) << name;
+    }
+    EXPECT_EQ((style & WS_TABSTOP) != 0, expected.tabStop) << name;
+    const RECT rect = RectInParent(control);
+    EXPECT_EQ(rect.left, Pixels96(expected.twips.left)) << name;
+    EXPECT_EQ(rect.top, Pixels96(expected.twips.top)) << name;
+    EXPECT_EQ(SizeOf(rect).cx, Pixels96(expected.twips.width)) << name;
+    EXPECT_EQ(SizeOf(rect).cy, Pixels96(expected.twips.height)) << name;
+  }
+}
+
+TEST_F(MainWindow, OpensWithAllFourBoxesTickedAndTheFocusOnLayer) {
+  for (std::wstring_view box : kCheckBoxes) {
+    EXPECT_EQ(Ticked(box), BST_CHECKED) << Narrow(box);
+    EXPECT_TRUE(IsWindowEnabled(Control(box))) << Narrow(box);
+  }
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Layer"); }, 5s));
+}
+
+TEST_F(MainWindow, TabFollowsTheTabIndexColumn) {
+  const std::wstring_view order[] = {L"&Layer", L"&Color", L"Line &width", L"Line &type",
+                                     L"&Help",  L"&Close", L"&Match",      L"&Layer"};
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(order[0]); }, 5s));
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    PostKey(FocusOf(form_), VK_TAB);
+    EXPECT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(order[i]); }, 5s))
+        << "after " << Narrow(order[i - 1]) << " the focus went to " << Narrow(TextOf(FocusOf(form_)));
+  }
+}
+
+TEST_F(MainWindow, AccessKeysTickWithAltAndAloneFromACheckBox) {
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Layer"); }, 5s));
+  // Alt+L reaches Layer; W alone reaches Line width, since a check box takes no typing.
+  PostAltKey(Control(L"&Layer"), 'L');
+  EXPECT_TRUE(WaitUntil([&] { return Ticked(L"&Layer") == BST_UNCHECKED; }, 5s));
+  PostKey(FocusOf(form_), 'W');
+  EXPECT_TRUE(
+      WaitUntil([&] { return Ticked(L"Line &width") == BST_UNCHECKED; }, 5s));
+  EXPECT_EQ(Ticked(L"&Color"), BST_CHECKED);
+  EXPECT_EQ(Ticked(L"Line &type"), BST_CHECKED);
+}
+
+TEST_F(MainWindow, EscapeDoesNothingAndEnterOnACheckBoxPressesMatch) {
+  ASSERT_TRUE(host_->Do("select sheet1"));  // nothing selected: Match says so
+  const HWND layer = Control(L"&Layer");
+  PostKey(layer, VK_ESCAPE);
+  PostKey(layer, VK_RETURN);
+
+  // Had Escape closed anything, the program would be gone before Enter arrived.
+  const std::optional<SeenMessageBox> box = WaitForMessageBox(quorvel_->id());
+  ASSERT_TRUE(box) << "Enter did not press Match";
+  EXPECT_EQ(box->text, L"No destination object(s) selected");
+  EXPECT_EQ(box->icon, BoxIcon::Information);
+  EXPECT_EQ(box->title, L"Quorvel");
+  EXPECT_EQ(box->owner, form_) << "the box belongs to the main window";
+
+  PressOk(*box);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box->hwnd); }));
+  EXPECT_TRUE(quorvel_->running());
+  EXPECT_TRUE(IsWindowVisible(form_));
+}
+
+TEST_F(MainWindow, MatchCopiesWhatIsTickedOntoTheEligibleSelection) {
+  PostClick(Control(L"&Color"));  // untick: colours stay as they are
+  ASSERT_TRUE(WaitUntil([&] { return Ticked(L"&Color") == BST_UNCHECKED; }, 5s));
+  ASSERT_TRUE(host_->Do("select sheet1 line2 note4 arc3"));
+  ASSERT_TRUE(host_->Do("clear calls"));
+  PostClick(Control(L"&Match"));
+
+  // The second closing call ends every run that reached the elements.
+  ASSERT_TRUE(WaitUntil([&] { return host_->Called("member 9"); })) << "Match did not run to its end";
+  for (const char* element : {"line2", "arc3"}) {
+    EXPECT_EQ(host_->Property(element, "layer"), "Outline") << element;
+    EXPECT_DOUBLE_EQ(std::stod(host_->Property(element, "width")), 0.0005) << element;
+    EXPECT_EQ(host_->Property(element, "dash"), "Dash") << element;
+  }
+  EXPECT_EQ(host_->Property("line2", "color"), "0");
+  EXPECT_EQ(host_->Property("arc3", "color"), "16711680");
+  EXPECT_EQ(host_->Property("note4", "layer"), "Text") << "an element the tool does not accept";
+}
+
+TEST_F(MainWindow, PicturesShowTheirBitmapsPixelForPixel) {
+  const ui::art::Bitmap24 bitmaps[] = {ui::art::LayersPicture(), ui::art::ColorsPicture(), ui::art::WidthsPicture(),
+                                       ui::art::LineTypesPicture()};
+  const std::wstring_view names[] = {L"Layers", L"Colors", L"Line widths", L"Line types"};
+  for (std::size_t i = 0; i < std::size(bitmaps); ++i) {
+    const ui::art::Bitmap24& bitmap = bitmaps[i];
+    const HWND picture = Control(names[i]);
+    EXPECT_EQ(SizeOf(ClientRectOnScreen(picture)).cx, bitmap.width()) << Narrow(names[i]);
+    EXPECT_EQ(SizeOf(ClientRectOnScreen(picture)).cy, bitmap.height()) << Narrow(names[i]);
+    EXPECT_EQ(DifferingPixels(picture, bitmap.width(), bitmap.height(),
+                              [&](int x, int y) {
+                                const ui::art::Rgb rgb = bitmap.at(x, y);
+                                return Rgb8{rgb.r, rgb.g, rgb.b};
+                              }),
+              0)
+        << Narrow(names[i]);
+  }
+
+  // A few pixels straight from the design's tables, whatever the drawing code says.
+  const Pixels colors = Pixels::Capture(ClientRectOnScreen(Control(L"Colors")));
+  EXPECT_EQ(colors.at(3, 5), RGB(0, 0, 0));        // the frame's corner
+  EXPECT_EQ(colors.at(4, 6), RGB(0, 128, 128));    // teal
+  EXPECT_EQ(colors.at(16, 6), RGB(0, 0, 0));       // the line after 12 teal columns
+  EXPECT_EQ(colors.at(17, 9), RGB(0, 0, 255));     // blue
+  EXPECT_EQ(colors.at(42, 12), RGB(255, 0, 255));  // magenta
+  EXPECT_EQ(colors.at(0, 0), RGB(192, 192, 192));
+  const Pixels widths = Pixels::Capture(ClientRectOnScreen(Control(L"Line widths")));
+  EXPECT_EQ(widths.at(3, 8), RGB(0, 0, 0));
+  EXPECT_EQ(widths.at(43, 12), RGB(0, 0, 0));
+  EXPECT_EQ(widths.at(43, 9), RGB(192, 192, 192));
+  const Pixels types = Pixels::Capture(ClientRectOnScreen(Control(L"Line types")));
+  EXPECT_EQ(types.at(5, 9), RGB(192, 192, 192));  // the first gap of the dashes
+  EXPECT_EQ(types.at(7, 12), RGB(0, 0, 0));       // the first dot
+  EXPECT_EQ(types.at(8, 12), RGB(192, 192, 192));
+}
+
+// ---- Ending ----
+
+TEST_F(MainWindow, CloseEndsAtOnceWithoutReleasingAnything) {
+  ASSERT_TRUE(host_->Do("clear releases"));
+  PostClick(Control(L"&Close"));
+  ASSERT_TRUE(quorvel_->WaitForExit()) << "still running";
+  EXPECT_EQ(quorvel_->exitCode(), 0u);
+  EXPECT_EQ(host_->Send("releases"), std::vector<std::string>{}) << "Close is not CleanUp1";
+}
+
+struct CloseRequest {
+  const char* name;
+  UINT message;
+  WPARAM wParam;
+};
+
+void PrintTo(const CloseRequest& request, std::ostream* out) { *out << request.name; }
+
+class ClosingTheWindow : public MainWindow, public testing::WithParamInterface<CloseRequest> {};
+
+// After a Match the window holds all six references; CleanUp1 gives them up elements first,
+// then the selection (both fields hold the document's one selection), the document, and the
+// application last.
+TEST_P(ClosingTheWindow, RunsCleanUp1Once) {
+  ASSERT_TRUE(host_->Do("select sheet1 line2 arc3"));
+  ASSERT_TRUE(host_->Do("clear calls"));
+  PostClick(Control(L"&Match"));
+  ASSERT_TRUE(WaitUntil([&] { return host_->Called("member 9"); })) << "Match did not run to its end";
+  ASSERT_TRUE(host_->Do("clear releases"));
+
+  PostMessageW(form_, GetParam().message, GetParam().wParam, 0);
+  ASSERT_TRUE(quorvel_->WaitForExit()) << "still running";
+  EXPECT_EQ(quorvel_->exitCode(), 0u);
+  EXPECT_EQ(host_->Send("releases"),
+            (std::vector<std::string>{"source", "arc3", "sheet1.selection", "sheet1", "app"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Form1, ClosingTheWindow,
+                         testing::Values(CloseRequest{"CloseBox", WM_SYSCOMMAND, SC_CLOSE},
+                                         CloseRequest{"CloseMessage", WM_CLOSE, 0},
+                                         CloseRequest{"SessionEnding", WM_QUERYENDSESSION, 0},
+                                         CloseRequest{"SessionEnded", WM_ENDSESSION, TRUE}),
+                         [](const testing::TestParamInfo<CloseRequest>& info) { return std::string(info.param.name); });
+
+// ---- What start-up could not read ----
+
+class MainWindowWithoutColor : public MainWindow {
+ protected:
+  std::vector<std::string_view> Drawing() const override {
+    std::vector<std::string_view> drawing = kSampleDrawing;
+    drawing.push_back("fault source.style LinearColor");
+    return drawing;
+  }
+};
+
+TEST_F(MainWindowWithoutColor, LeavesThatBoxUntickedAndDisabled) {
+  EXPECT_EQ(Ticked(L"&Color"), BST_UNCHECKED);
+  EXPECT_FALSE(IsWindowEnabled(Control(L"&Color")));
+  for (std::wstring_view box : {L"&Layer", L"Line &width", L"Line &type"}) {
+    EXPECT_EQ(Ticked(box), BST_CHECKED) << Narrow(box);
+    EXPECT_TRUE(IsWindowEnabled(Control(box))) << Narrow(box);
+  }
+}
+
+}  // namespace
+}  // namespace uitest

@@ -1,0 +1,85 @@
+// The help screen: Help swaps the main window for the help picture, and every way of closing
+// the picture gives the main window back as it was.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/windows/ui/form1_fixture.h"
+#include "ui/art/help_picture.h"
+
+namespace uitest {
+namespace {
+
+using HelpScreen = MainWindow;
+
+void ExpectCentred(HWND window) {
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  const SIZE size = SizeOf(outer);
+  EXPECT_EQ(outer.left, static_cast<int>(std::floor((GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2.0)));
+  EXPECT_EQ(outer.top, static_cast<int>(std::floor((GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2.0)));
+}
+
+TEST_F(HelpScreen, ShowsThePictureBorderlessAndAClickBringsTheMainWindowBack) {
+  PostClick(Control(L"Line &width"));  // a tick taken off before the trip must survive it
+  ASSERT_TRUE(
+      WaitUntil([&] { return Ticked(L"Line &width") == BST_UNCHECKED; }, 5s));
+
+  PostClick(Control(L"&Help"));
+  const HWND help = WaitForHelpWindow(*quorvel_);
+  ASSERT_TRUE(help) << "no help window";
+  EXPECT_FALSE(IsWindowVisible(form_));
+
+  const LONG style = StyleOf(help);
+  EXPECT_TRUE(style & WS_POPUP);
+  EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU)) << std::hex << style;
+  EXPECT_TRUE(ExStyleOf(help) & WS_EX_TOOLWINDOW) << "would have a taskbar entry";
+  EXPECT_FALSE(ExStyleOf(help) & (WS_EX_TOPMOST | WS_EX_APPWINDOW));
+  EXPECT_EQ(GetWindow(help, GW_OWNER), nullptr);
+
+  const RECT client = ClientRectOnScreen(help);
+  RECT outer{};
+  GetWindowRect(help, &outer);
+  EXPECT_TRUE(EqualRect(&client, &outer)) << "a border around the picture";
+  EXPECT_EQ(SizeOf(client).cx, 433);
+  EXPECT_EQ(SizeOf(client).cy, 371);
+  ExpectCentred(help);
+
+  const ui::art::Bitmap24 picture = ui::art::HelpPicture();
+  EXPECT_EQ(DifferingPixels(help, picture.width(), picture.height(),
+                            [&](int x, int y) {
+                              const ui::art::Rgb rgb = picture.at(x, y);
+                              return Rgb8{rgb.r, rgb.g, rgb.b};
+                            }),
+            0);
+
+  PostMouseClick(help, POINT{400, 10});  // on the drawn close box: it is only a picture
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(help); })) << "the click did not unload the help";
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(form_) != FALSE; })) << "the main window did not come back";
+  EXPECT_EQ(Ticked(L"Line &width"), BST_UNCHECKED);
+  EXPECT_EQ(Ticked(L"&Layer"), BST_CHECKED);
+  EXPECT_TRUE(ExStyleOf(form_) & WS_EX_TOPMOST) << "topmost is kept across the trip";
+}
+
+// The help itself offers no way to close but the click; Windows offers Alt+F4 all the same,
+// and the main window must not stay hidden behind nothing.
+TEST_F(HelpScreen, AltF4BringsTheMainWindowBackAndTheNextTripLoadsAfresh) {
+  PostClick(Control(L"&Help"));
+  const HWND first = WaitForHelpWindow(*quorvel_);
+  ASSERT_TRUE(first);
+  PostAltKey(first, VK_F4);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(first); })) << "Alt+F4 left the help window";
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(form_) != FALSE; })) << "the main window did not come back";
+  EXPECT_TRUE(quorvel_->running());
+
+  PostClick(Control(L"&Help"));
+  const HWND second = WaitForHelpWindow(*quorvel_);
+  ASSERT_TRUE(second);
+  EXPECT_NE(second, first);
+  ExpectCentred(second);
+  PostMouseClick(second, POINT{200, 200});
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(form_) != FALSE; }));
+}
+
+}  // namespace
+}  // namespace uitest
