@@ -13,7 +13,9 @@ namespace {
 
 constexpr wchar_t kUsage[] =
     L"usage:\n"
-    L"  hostsim [--pipe NAME] [SCENARIO]    serve the drawing SCENARIO describes\n"
+    L"  hostsim [--pipe NAME] [--window] [SCENARIO]\n"
+    L"                                      serve the drawing SCENARIO describes; --window\n"
+    L"                                      shows it as a sheet you can click to select\n"
     L"  hostsim --register [--force]        register for this user as SolidEdge.Application\n"
     L"  hostsim --unregister                remove that registration\n"
     L"  hostsim [--pipe NAME] --send COMMAND...\n"
@@ -62,6 +64,8 @@ int wmain(int argc, wchar_t** argv) {
       doRegister = true;
     } else if (arg == L"--unregister") {
       doUnregister = true;
+    } else if (arg == L"--window") {
+      options.window = true;
     } else if (arg == L"--force") {
       force = true;
     } else if (arg == L"--send") {

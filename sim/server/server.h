@@ -12,6 +12,7 @@ struct ServeOptions {
   std::wstring scenario;  // empty: a host with no document open
   std::wstring pipeName{kDefaultPipeName};
   bool embedding = false;  // started by COM to create an object (-Embedding)
+  bool window = false;     // show the active document as a sheet the user can click
 };
 
 // Runs until a client sends "quit" or the process is ended. Returns the exit code:
