@@ -8,6 +8,8 @@
 
 namespace hostsim {
 
+// Everything runs on the calling thread, a single-threaded apartment pumping messages: a
+// window showing the drawing would be made here too and share the loop.
 struct ServeOptions {
   std::wstring scenario;  // empty: a host with no document open
   std::wstring pipeName{kDefaultPipeName};

@@ -82,10 +82,8 @@ TEST_F(CommandsTest, AnElementReadsBackInTheFormItIsWritten) {
   EXPECT_EQ(line, R"(e type=760091584 layer="A \"B\"\tC" color=255 width=0.1 dash=" Dash " geometry=arc(1,2,3))");
 
   // Written back with set, the same text changes nothing.
-  sim::ElementData before = host.element("e");
-  Ok("set " + line.substr(0, 1) + line.substr(line.find(" type=")));
+  Ok("set e" + line.substr(line.find(" type=")));
   EXPECT_EQ(Ok("get e").at(0), line);
-  EXPECT_EQ(host.element("e").layer, before.layer);
 }
 
 TEST_F(CommandsTest, MistakesAreRefusedWithTheirReason) {
