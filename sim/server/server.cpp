@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "sim/server/commands.h"
 #include "sim/server/dispatch.h"
 #include "sim/server/identity.h"
+#include "sim/sheet/sheet_window.h"
 #include "sim/sim_host.h"
 
 namespace hostsim {
@@ -98,6 +100,7 @@ class Server final : public ServerControl {
   ObjectTable objects_;
   BusyMessageFilter filter_;
   Commands commands_;
+  std::optional<sim::sheet::SheetWindow> sheet_;  // with --window; goes before the model
   bool quitRequested_ = false;
   HWND window_ = nullptr;
 };
@@ -138,6 +141,8 @@ LRESULT CALLBACK Server::WindowProc(HWND window, UINT message, WPARAM wparam, LP
     case kRunCommand: {
       auto* request = reinterpret_cast<Request*>(lparam);
       request->reply = EncodeReply(server->commands_.Execute(request->line));
+      // "set" changes an element behind the model's back: redraw after every command.
+      if (server->sheet_) server->sheet_->Refresh();
       request->quit = std::exchange(server->quitRequested_, false);
       return 1;
     }
@@ -205,6 +210,11 @@ int Server::Run(const ServeOptions& options) {
       if (request.quit) PostMessageW(window, kQuit, 0, 0);
       return request.reply;
     });
+    // Closing the sheet ends hostsim, as closing Solid Edge would.
+    if (options.window) {
+      sheet_.emplace(model_);
+      if (!sheet_->Create(SW_SHOWNORMAL)) Print(stderr, "hostsim: the sheet window could not be created");
+    }
     // The pipe is the ready signal: it exists only once the application is attachable.
     Print(stdout, "hostsim: running as SolidEdge.Application; control pipe " + Narrow(PipePath(options.pipeName)));
 
@@ -215,6 +225,7 @@ int Server::Run(const ServeOptions& options) {
     }
   }
 
+  sheet_.reset();
   RevokeActiveObject(rotCookie, nullptr);
   if (classCookie) CoRevokeClassObject(classCookie);
   objects_.DisconnectAll();
