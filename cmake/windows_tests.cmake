@@ -4,6 +4,9 @@
 # the Windows build links every exe with -municode (wide entry points).
 # Also provides quorvel_add_windows_tests(<target>), which registers the exe's tests
 # with ctest one by one; under the cross build ctest runs them through Wine.
+# Every folder that includes this needs its own: the discovery script's path is a
+# variable of the including folder, so this stays above the guard.
+include(GoogleTest)
 include_guard(GLOBAL)
 
 if(NOT TARGET GTest::gtest)
@@ -22,8 +25,6 @@ endif()
 
 add_library(quorvel_windows_gtest STATIC ${CMAKE_CURRENT_LIST_DIR}/windows_test_main.cpp)
 target_link_libraries(quorvel_windows_gtest PUBLIC GTest::gtest GTest::gmock)
-
-include(GoogleTest)
 
 function(quorvel_add_windows_tests target)
   # Listed when ctest runs rather than after the build, so building needs no Wine.
