@@ -77,17 +77,16 @@ constexpr UINT kShowDefaultButton = WM_APP + 1;
 constexpr COLORREF kLinkHoverColor = RGB(0, 0, 255);
 COLORREF ButtonTextColor() { return GetSysColor(COLOR_BTNTEXT); }
 
-// The captions' font: the system's message font at the window's DPI.
-ScopedFont MessageFont(UINT dpi) {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi))
-    return ScopedFont(CreateFontIndirectW(&metrics.lfMessageFont));
-  LOGFONTW fallback{};
-  fallback.lfHeight = -MulDiv(8, static_cast<int>(dpi), 72);
-  fallback.lfWeight = FW_NORMAL;
-  lstrcpynW(fallback.lfFaceName, L"MS Shell Dlg 2", LF_FACESIZE);
-  return ScopedFont(CreateFontIndirectW(&fallback));
+// The captions' font: the dialog font Windows gives every dialog, 8 points at the window's
+// DPI. The layout's widths were made for it; the larger message font of recent Windows
+// versions would cut "Line width" short.
+ScopedFont DialogFont(UINT dpi) {
+  LOGFONTW font{};
+  font.lfHeight = -MulDiv(8, static_cast<int>(dpi), 72);
+  font.lfWeight = FW_NORMAL;
+  font.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(font.lfFaceName, L"MS Shell Dlg 2", LF_FACESIZE);
+  return ScopedFont(CreateFontIndirectW(&font));
 }
 
 // The folder that holds the program file, in the ANSI code page, as the shell call takes it.
@@ -223,7 +222,7 @@ void Form1::CreateControls() {
 }
 
 void Form1::ApplyFont() {
-  font_ = MessageFont(dpi_);
+  font_ = DialogFont(dpi_);
   for (const ControlLayout& layout : kLayout) SetFont(GetDlgItem(hwnd_, layout.id), font_.get());
 }
 
