@@ -131,7 +131,6 @@ Form1::Form1(HINSTANCE instance, host::Automation& automation)
       logic_(automation, *this),
       pictures_{DibImage(art::LayersPicture()), DibImage(art::ColorsPicture()), DibImage(art::WidthsPicture()),
                 DibImage(art::LineTypesPicture())},
-      label1Color_(ButtonTextColor()),
       help_(instance) {
   const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&classes);
@@ -168,13 +167,14 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM: OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
     case WM_CTLCOLORSTATIC: return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_DPICHANGED: OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
-    // The close box, Alt+F4, the task manager and Windows ending the session all close the
-    // window the same way; none of them can be refused.
-    case WM_CLOSE: Form_Unload();
-    case WM_QUERYENDSESSION: Form_Unload();
     case WM_ENDSESSION:
-      if (wParam) Form_Unload();
+      if (wParam) Form_Unload();  // FALSE: the session goes on after all
       return 0;
+    // The close box, Alt+F4, the task manager and Windows ending the session all close the
+    // window the same way; none of them can be refused, and none returns.
+    case WM_CLOSE:
+    case WM_QUERYENDSESSION:
+      Form_Unload();
   }
   return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
@@ -370,15 +370,15 @@ void Form1::OnDrawItem(const DRAWITEMSTRUCT& item) {
 }
 
 LRESULT Form1::OnCtlColorStatic(HDC dc, HWND control) {
-  SetTextColor(dc, control == Label1.hwnd ? label1Color_ : ButtonTextColor());
+  SetTextColor(dc, control == Label1.hwnd && label1Hovered_ ? kLinkHoverColor : ButtonTextColor());
   SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
   SetBkMode(dc, OPAQUE);
   return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
 }
 
-void Form1::SetLabel1Color(COLORREF color) {
-  if (color == label1Color_) return;
-  label1Color_ = color;
+void Form1::SetLabel1Hovered(bool hovered) {
+  if (hovered == label1Hovered_) return;
+  label1Hovered_ = hovered;
   InvalidateRect(Label1.hwnd, nullptr, TRUE);
 }
 
@@ -405,9 +405,9 @@ void Form1::Label1_Click() {
   ShellExecuteA(hwnd_, "", kDownloadUrl, "", folder.c_str(), SW_SHOWNORMAL);
 }
 
-void Form1::Label1_MouseMove() { SetLabel1Color(kLinkHoverColor); }
+void Form1::Label1_MouseMove() { SetLabel1Hovered(true); }
 
-void Form1::Form_MouseMove() { SetLabel1Color(ButtonTextColor()); }
+void Form1::Form_MouseMove() { SetLabel1Hovered(false); }
 
 void Form1::Form_Unload() { logic_.CleanUp1(); }
 

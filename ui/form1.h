@@ -71,7 +71,8 @@ class Form1 final : public core::FormPort {
   RECT OuterRect() const;
   void ShowWhatWasCaptured();
   const CheckBox& CheckBoxFor(core::CheckBox box) const;
-  void SetLabel1Color(COLORREF color);
+  // Blue, or the button-text colour the system has now.
+  void SetLabel1Hovered(bool hovered);
 
   HINSTANCE instance_;
   HWND hwnd_ = nullptr;
@@ -87,7 +88,7 @@ class Form1 final : public core::FormPort {
   Tooltip tooltip_;
   ScopedFont font_;
   std::array<DibImage, 4> pictures_;  // Picture1 to Picture4
-  COLORREF label1Color_;
+  bool label1Hovered_ = false;
   HWND focus_ = nullptr;  // the control to give the focus back to on activation
   frmHelp help_;
 };
