@@ -69,6 +69,13 @@ constexpr ControlLayout kLayout[] = {
     {kLabel1, kLabelText, {300, 2040, 2415, 255}},
 };
 
+constexpr bool IdsRunInTableOrder() {
+  for (std::size_t i = 0; i < std::size(kLayout); ++i)
+    if (kLayout[i].id != kChkLayer + static_cast<int>(i)) return false;
+  return true;
+}
+static_assert(IdsRunInTableOrder(), "LayoutOf finds a control's row by its id");
+
 const ControlLayout& LayoutOf(ControlId id) { return kLayout[id - kChkLayer]; }
 
 // Sent to the window itself once the dialog manager has finished moving the focus.

@@ -4,6 +4,8 @@
 
 namespace uitest {
 
+using namespace std::chrono_literals;
+
 namespace {
 
 constexpr auto kPollInterval = 20ms;

@@ -13,10 +13,8 @@
 
 namespace uitest {
 
-using namespace std::chrono_literals;
-
 // Long enough for Wine on a loaded machine; a passing test never waits this long.
-inline constexpr std::chrono::milliseconds kPatience = 20s;
+inline constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(20);
 
 // Polls until `condition` holds or `timeout` has passed; says which.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kPatience);
@@ -80,7 +78,7 @@ struct Rgb8 {
   unsigned char r, g, b;
 };
 int DifferingPixels(HWND window, int width, int height, const std::function<Rgb8(int x, int y)>& expected,
-                    std::chrono::milliseconds timeout = 5s);
+                    std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 enum class BoxIcon { None, Error, Information, Other };
 

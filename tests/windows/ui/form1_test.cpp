@@ -10,6 +10,8 @@
 #include "ui/web_link_settings.h"
 
 namespace uitest {
+
+using namespace std::chrono_literals;
 namespace {
 
 // At 96 dpi, where the tests run, 15 twips make a pixel.

@@ -8,6 +8,8 @@
 #include "ui/art/help_picture.h"
 
 namespace uitest {
+
+using namespace std::chrono_literals;
 namespace {
 
 using HelpScreen = MainWindow;

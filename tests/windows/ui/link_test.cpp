@@ -9,6 +9,8 @@
 #include "ui/web_link_settings.h"
 
 namespace uitest {
+
+using namespace std::chrono_literals;
 namespace {
 
 using WebLink = MainWindow;
