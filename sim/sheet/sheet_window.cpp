@@ -30,8 +30,8 @@ constexpr int kKindColumn = 112;
 constexpr int kLayerColumn = 186;
 constexpr int kHitTolerance = 5;
 constexpr int kSymbolRadius = 5;
-constexpr int kSelectedHalo = 8;  // added to the line's own width
-constexpr int kHoverHalo = 5;
+constexpr int kSelectedHalo = 6;  // added to the line's own width
+constexpr int kHoverHalo = 4;
 constexpr int kGripSize = 6;
 constexpr double kMinDashUnit = 2.0;
 
@@ -43,7 +43,7 @@ constexpr COLORREF kBackdrop = RGB(96, 104, 116);
 constexpr COLORREF kPaperShadow = RGB(66, 72, 82);
 constexpr COLORREF kPaper = RGB(255, 255, 255);
 constexpr COLORREF kFrameInk = RGB(70, 74, 80);
-constexpr COLORREF kSelectedColour = RGB(255, 178, 70);
+constexpr COLORREF kSelectedColour = RGB(255, 196, 110);
 constexpr COLORREF kHoverColour = RGB(150, 198, 255);
 constexpr COLORREF kGripColour = RGB(224, 112, 0);
 constexpr COLORREF kPanelBack = RGB(246, 247, 249);
@@ -199,9 +199,10 @@ GdiObject<HFONT> UiFont(UINT dpi, int points, bool bold) {
   return GdiObject<HFONT>(CreateFontIndirectW(&font));
 }
 
-GdiObject<HFONT> PaperFont(double pixels, bool bold) {
+// Lettering on the paper grows with the sheet, but never below what can be read.
+GdiObject<HFONT> PaperFont(double pixels, int smallest, bool bold) {
   LOGFONTW font{};
-  font.lfHeight = -std::max(7, static_cast<int>(std::lround(pixels)));
+  font.lfHeight = -std::max(smallest, static_cast<int>(std::lround(pixels)));
   font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
   font.lfQuality = CLEARTYPE_QUALITY;
   wcscpy_s(font.lfFaceName, L"Arial");
@@ -251,8 +252,9 @@ bool SheetWindow::Create(int showCommand) {
   windowClass.lpszClassName = kClassName;
   RegisterClassExW(&windowClass);
 
-  RECT work{0, 0, kWindowWidth, kWindowHeight};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  MONITORINFO monitor{sizeof monitor};
+  GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT work = monitor.rcWork;
   dpi_ = GetDpiForSystem();
   const int width = std::min(Px(kWindowWidth), static_cast<int>(work.right - work.left));
   const int height = std::min(Px(kWindowHeight), static_cast<int>(work.bottom - work.top));
@@ -468,14 +470,14 @@ void SheetWindow::OnPaint() {
       Point a = view.ToScreen({left + 2.5, top}), b = view.ToScreen({right - 2, bottom});
       return RECT{static_cast<LONG>(a.x), static_cast<LONG>(a.y), static_cast<LONG>(b.x), static_cast<LONG>(b.y)};
     };
-    GdiObject<HFONT> large = PaperFont(6 * view.scale, true), small = PaperFont(3 * view.scale, false);
+    GdiObject<HFONT> large = PaperFont(6 * view.scale, Px(15), true), small = PaperFont(3 * view.scale, Px(10), false);
     const std::wstring document = scene.document.empty() ? L"No document open" : Wide(scene.document);
     {
       Selected font(dc, large.get());
       Text(dc, document, cell(titleLeft, frameBottom + kTitleHeight, frameRight - kTitleSplit, mid), kText, DT_VCENTER);
     }
     Selected font(dc, small.get());
-    Text(dc, L"hostsim \u2014 simulated Solid Edge Draft", cell(titleLeft, mid, frameRight - kTitleSplit, frameBottom),
+    Text(dc, L"hostsim \u00b7 simulated Solid Edge", cell(titleLeft, mid, frameRight - kTitleSplit, frameBottom),
          kText, DT_VCENTER);
     Text(dc, L"SCALE 1:1", cell(frameRight - kTitleSplit, frameBottom + kTitleHeight, frameRight, mid), kText, DT_VCENTER);
     Text(dc, L"SHEET 1 OF 1", cell(frameRight - kTitleSplit, mid, frameRight, frameBottom), kText, DT_VCENTER);
