@@ -141,7 +141,7 @@ Form1::Form1(HINSTANCE instance, host::Automation& automation)
       help_(instance) {
   const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&classes);
-  RegisterOnce(instance_, &WindowProc);
+  RegisterOnce(instance_, &WindowProcOf<Form1>);
   // At the origin, so that the window starts on the primary screen and takes its DPI; the
   // size follows in OnCreate, once that DPI is known.
   CreateWindowExW(kExStyle, kClassName, kCaption, kStyle, 0, 0, 0, 0, nullptr, nullptr, instance_, this);
@@ -149,17 +149,6 @@ Form1::Form1(HINSTANCE instance, host::Automation& automation)
 
 Form1::~Form1() {
   if (hwnd_) DestroyWindow(hwnd_);
-}
-
-LRESULT CALLBACK Form1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<Form1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<Form1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-  return self->HandleMessage(message, wParam, lParam);
 }
 
 LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -13,6 +13,7 @@
 #include "host/automation.h"
 #include "ui/controls.h"
 #include "ui/dib_image.h"
+#include "ui/window_proc.h"
 #include "ui/frm_help.h"
 #include "ui/scoped_gdi.h"
 
@@ -39,7 +40,8 @@ class Form1 final : public core::FormPort {
   [[noreturn]] void EndProgramAtOnce() override;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  template <class Window>
+  friend LRESULT CALLBACK WindowProcOf(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK Label1Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                      UINT_PTR id, DWORD_PTR self);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);

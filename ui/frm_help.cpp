@@ -38,7 +38,9 @@ void RegisterOnce(HINSTANCE instance, WNDPROC procedure) {
 
 }  // namespace
 
-frmHelp::frmHelp(HINSTANCE instance) : instance_(instance) { RegisterOnce(instance_, &WindowProc); }
+frmHelp::frmHelp(HINSTANCE instance) : instance_(instance) {
+  RegisterOnce(instance_, &WindowProcOf<frmHelp>);
+}
 
 frmHelp::~frmHelp() {
   if (hwnd_) {
@@ -64,17 +66,6 @@ void frmHelp::Show(std::function<void()> onUnload) {
   }
   Form_Load();
   ShowWindow(hwnd_, SW_SHOW);
-}
-
-LRESULT CALLBACK frmHelp::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<frmHelp*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<frmHelp*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-  return self->HandleMessage(message, wParam, lParam);
 }
 
 LRESULT frmHelp::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "ui/dib_image.h"
+#include "ui/window_proc.h"
 
 namespace ui {
 
@@ -26,7 +27,8 @@ class frmHelp {
   HWND hwnd() const { return hwnd_; }
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  template <class Window>
+  friend LRESULT CALLBACK WindowProcOf(HWND, UINT, WPARAM, LPARAM);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   void Form_Load();

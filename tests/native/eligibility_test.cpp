@@ -10,18 +10,23 @@ struct TypeCase {
 };
 void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
 
+// The first selected element, as the host hands it to a client.
+host::Ref FirstSelected(sim::Host& drawing) {
+  namespace se = host::solid_edge;
+  host::Ref selection = drawing.Application()
+                            .Get(se::application::kActiveDocument)
+                            .AsObject()
+                            .Get(se::document::kSelection)
+                            .AsObject();
+  return selection.Get(se::selection::kItem, {host::Value::I4(1)}).AsObject();
+}
+
 class Eligibility : public QuorvelTest, public ::testing::WithParamInterface<TypeCase> {};
 
 TEST_P(Eligibility, ComparesTypeWithTheSevenCodes) {
   host.element("line2").type = GetParam().type;
   host.Select("Draft1", {"line2"});
-  host::Ref element = host.Application()
-                          .Get(host::solid_edge::application::kActiveDocument)
-                          .AsObject()
-                          .Get(host::solid_edge::document::kSelection)
-                          .AsObject()
-                          .Get(host::solid_edge::selection::kItem, {host::Value::I4(1)})
-                          .AsObject();
+  host::Ref element = FirstSelected(host);
   EXPECT_EQ(core::IsEligible(element, host), GetParam().eligible);
 }
 
@@ -44,13 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Types, Eligibility, ::testing::ValuesIn(TypeCases()),
 
 TEST_F(QuorvelTest, ATypeThatIsNotANumberIsAFailureNotAnAnswer) {
   host.element("source").type = host::Value::Str(u"line");
-  host::Ref source = host.Application()
-                         .Get(host::solid_edge::application::kActiveDocument)
-                         .AsObject()
-                         .Get(host::solid_edge::document::kSelection)
-                         .AsObject()
-                         .Get(host::solid_edge::selection::kItem, {host::Value::I4(1)})
-                         .AsObject();
+  host::Ref source = FirstSelected(host);
   EXPECT_THROW(core::IsEligible(source, host), host::HostError);
 }
 
