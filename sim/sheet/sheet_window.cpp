@@ -252,7 +252,8 @@ bool SheetWindow::Create(int showCommand) {
   windowClass.lpszClassName = kClassName;
   RegisterClassExW(&windowClass);
 
-  MONITORINFO monitor{sizeof monitor};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
   const RECT work = monitor.rcWork;
   dpi_ = GetDpiForSystem();
@@ -523,11 +524,23 @@ void SheetWindow::OnPaint() {
     const double pen = std::clamp(scene.penPixels[i], 1.0, 4.0);
     const double y = (row.top + row.bottom) / 2.0;
     {
-      GdiObject<HPEN> swatch = RoundPen(ink, pen);
+      // A sample of the element's line, or of its symbol for a point or a marker.
+      const ShapeKind kind = scene.shapes[i].kind;
+      const double x0 = left, x1 = left + Px(kSwatchWidth), r = Px(kSymbolRadius) - 1;
+      GdiObject<HPEN> swatch = RoundPen(ink, kind == ShapeKind::Marker ? 1 : pen);
       Selected use(dc, swatch.get());
-      const double x0 = left, x1 = left + Px(kSwatchWidth);
-      for (const auto& piece : Dashed({{x0, y}, {x1, y}}, DashPattern(element.dashName), std::max(kMinDashUnit, pen)))
-        StrokePath(dc, piece, 1);
+      const Point c{(x0 + x1) / 2, y};
+      if (kind == ShapeKind::Point) {
+        StrokePath(dc, {{c.x - r, c.y}, {c.x + r, c.y}}, 1);
+        StrokePath(dc, {{c.x, c.y - r}, {c.x, c.y + r}}, 1);
+      } else if (kind == ShapeKind::Marker) {
+        StrokePath(dc, {{c.x - r, c.y - r}, {c.x + r, c.y - r}, {c.x + r, c.y + r}, {c.x - r, c.y + r}, {c.x - r, c.y - r}}, 1);
+        StrokePath(dc, {{c.x - r, c.y - r}, {c.x + r, c.y + r}}, 1);
+        StrokePath(dc, {{c.x - r, c.y + r}, {c.x + r, c.y - r}}, 1);
+      } else {
+        for (const auto& piece : Dashed({{x0, y}, {x1, y}}, DashPattern(element.dashName), std::max(kMinDashUnit, pen)))
+          StrokePath(dc, piece, 1);
+      }
     }
     Selected font(dc, scene.IsSelected(i) ? uiBold.get() : uiFont.get());
     Text(dc, Wide(element.name), {scene.panel.left + Px(kNameColumn), row.top, scene.panel.left + Px(kKindColumn) - Px(4), row.bottom},
