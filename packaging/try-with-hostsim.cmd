@@ -11,7 +11,8 @@ if errorlevel 1 (
   exit /b 1
 )
 
-start "" hostsim.exe --window drawing.txt
+rem Its console stays minimised: the sheet window is what there is to see.
+start "hostsim" /min hostsim.exe --window drawing.txt
 
 rem Quorvel can attach once hostsim answers on its control pipe (each try waits up to 2 s).
 set tries=0
