@@ -9,10 +9,11 @@ namespace {
 
 // The dialog manager gets every message first: Tab follows the tab order, the access keys
 // work, Enter presses the default button and Escape reaches no Cancel.
-int RunMessageLoop(HWND form) {
+int RunMessageLoop(ui::Form1& form) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (IsDialogMessageW(form, &message)) continue;
+    if (form.HandleSharedAccessKey(message)) continue;
+    if (IsDialogMessageW(form.hwnd(), &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -31,5 +32,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (!form.hwnd()) return 0;  // no window could be made: nothing to show, nothing to end
   form.Form_Load();
   form.Show();
-  return RunMessageLoop(form.hwnd());
+  return RunMessageLoop(form);
 }

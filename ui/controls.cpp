@@ -34,6 +34,8 @@ void SetFont(HWND control, HFONT font) {
 }
 
 void Button::Create(const ControlArgs& args) {
+  // BS_NOTIFY for the focus notifications the heavy border follows; it turns the second
+  // press of a double-click into BN_DOUBLECLICKED, which the window takes as a click.
   hwnd = CreateChild(args, WC_BUTTONW, BS_PUSHBUTTON | BS_NOTIFY | kFocusable);
 }
 
@@ -42,7 +44,8 @@ void Button::ShowAsDefault(bool isDefault) const {
 }
 
 void CheckBox::Create(const ControlArgs& args) {
-  hwnd = CreateChild(args, WC_BUTTONW, BS_AUTOCHECKBOX | BS_NOTIFY | kFocusable);
+  // No BS_NOTIFY: with it, a quick second click would not toggle the box again.
+  hwnd = CreateChild(args, WC_BUTTONW, BS_AUTOCHECKBOX | kFocusable);
 }
 
 int CheckBox::Value() const { return static_cast<int>(SendMessageW(hwnd, BM_GETCHECK, 0, 0)); }
@@ -83,6 +86,16 @@ std::wstring WindowText(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return text;
+}
+
+wchar_t AccessKeyOf(std::wstring_view caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != L'&') continue;
+    if (caption[i + 1] != L'&') return static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(
+        CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(caption[i + 1])))));
+    ++i;  // "&&": a literal ampersand
+  }
+  return 0;
 }
 
 }  // namespace ui

@@ -61,5 +61,7 @@ struct Tooltip {
 };
 
 std::wstring WindowText(HWND window);
+// The access key a caption marks with "&", upper-cased; 0 for none ("&&" is an ampersand).
+wchar_t AccessKeyOf(std::wstring_view caption);
 
 }  // namespace ui

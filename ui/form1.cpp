@@ -4,7 +4,9 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ui/art/pictures.h"
 #include "ui/captured_text.h"
@@ -297,21 +299,50 @@ void Form1::EndProgramAtOnce() {
 // ---- Input ----
 
 void Form1::OnCommand(int id, int code) {
+  // Two quick clicks are two clicks: the second arrives as BN_DOUBLECLICKED.
+  const bool clicked = code == BN_CLICKED || code == BN_DOUBLECLICKED;
   switch (id) {
     case kCmdOK:
-      if (code == BN_CLICKED) cmdOK_Click();
+      if (clicked) cmdOK_Click();
       break;
     case kCmdCancel:
-      if (code == BN_CLICKED) cmdCancel_Click();
+      if (clicked) cmdCancel_Click();
       break;
     case kCmdHelp:
-      if (code == BN_CLICKED) cmdHelp_Click();
+      if (clicked) cmdHelp_Click();
       break;
     case kLabel1:
       if (code == STN_CLICKED) Label1_Click();
       break;
   }
-  if (code == BN_SETFOCUS) PostMessageW(hwnd_, kShowDefaultButton, 0, 0);
+  // Only the push buttons report focus: the border changes when one of them gains or loses it.
+  if (code == BN_SETFOCUS || code == BN_KILLFOCUS) PostMessageW(hwnd_, kShowDefaultButton, 0, 0);
+}
+
+bool Form1::HandleSharedAccessKey(const MSG& message) {
+  if (message.message != WM_SYSCHAR && message.message != WM_CHAR) return false;
+  if (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)) return false;
+  const wchar_t key = static_cast<wchar_t>(
+      reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(message.wParam)))));
+
+  // The controls that answer this letter, in tab order.
+  std::vector<HWND> answering;
+  const HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+  for (HWND control = first; control;) {
+    if (IsWindowEnabled(control) && AccessKeyOf(WindowText(control)) == key) answering.push_back(control);
+    control = GetNextDlgTabItem(hwnd_, control, FALSE);
+    if (control == first) break;
+  }
+  if (answering.size() < 2) return false;
+
+  // As in any Windows dialog, a letter that several controls share moves the focus among them
+  // and presses none: Alt+C must not end the program when the user meant Color.
+  const HWND focus = GetFocus();
+  auto next = std::find(answering.begin(), answering.end(), focus);
+  next = (next == answering.end() || next + 1 == answering.end()) ? answering.begin() : next + 1;
+  SetFocus(*next);
+  PostMessageW(hwnd_, kShowDefaultButton, 0, 0);
+  return true;
 }
 
 void Form1::OnActivate(bool active) {

@@ -122,6 +122,42 @@ TEST_F(MainWindow, AccessKeysTickWithAltAndAloneFromACheckBox) {
   EXPECT_EQ(Ticked(L"Line &type"), BST_CHECKED);
 }
 
+// Close and Color share C: the letter moves the focus between them and presses neither.
+TEST_F(MainWindow, ASharedAccessKeyMovesTheFocusAndPressesNothing) {
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Layer"); }, 5s));
+  PostAltKey(FocusOf(form_), 'C');
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Color"); }, 5s));
+  PostAltKey(FocusOf(form_), 'C');
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Close"); }, 5s));
+  PostKey(FocusOf(form_), 'C');  // the letter alone, from a button
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Color"); }, 5s));
+  EXPECT_TRUE(quorvel_->running()) << "Close was pressed";
+  EXPECT_EQ(Ticked(L"&Color"), BST_CHECKED);
+}
+
+// Two quick clicks are two clicks: Match runs twice, a check box toggles twice.
+TEST_F(MainWindow, ADoubleClickIsTwoClicks) {
+  ASSERT_TRUE(host_->Do("select sheet1 line2"));
+  ASSERT_TRUE(host_->Do("clear calls"));
+  const auto doubleClick = [](HWND control) {
+    const LPARAM where = MAKELPARAM(5, 5);
+    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    PostMessageW(control, WM_LBUTTONUP, 0, where);
+    PostMessageW(control, WM_LBUTTONDBLCLK, MK_LBUTTON, where);
+    PostMessageW(control, WM_LBUTTONUP, 0, where);
+  };
+  const auto runs = [&] {
+    int n = 0;
+    for (const std::string& call : host_->Send("calls")) n += call.ends_with(" member 9");
+    return n;
+  };
+  PostMouseClick(Control(L"&Color"), POINT{5, 5});  // one click: cleared
+  doubleClick(Control(L"&Color"));                 // two more: cleared again
+  doubleClick(Control(L"&Match"));
+  EXPECT_TRUE(WaitUntil([&] { return runs() == 2; })) << runs() << " runs";
+  EXPECT_EQ(Ticked(L"&Color"), BST_UNCHECKED);
+}
+
 TEST_F(MainWindow, EscapeDoesNothingAndEnterOnACheckBoxPressesMatch) {
   ASSERT_TRUE(host_->Do("select sheet1"));  // nothing selected: Match says so
   const HWND layer = Control(L"&Layer");
