@@ -10,7 +10,7 @@
 #include "core/form1_logic.h"
 #include "core/eligibility.h"
 #include "host/solid_edge.h"
-#include "sim/sim_host.h"
+#include "sim/model/sim_host.h"
 
 namespace {
 

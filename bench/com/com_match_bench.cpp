@@ -19,7 +19,7 @@
 #include "host/com/scoped.h"
 #include "host/error.h"
 #include "host/solid_edge.h"
-#include "sim/server/server_process.h"
+#include "sim/client/server_process.h"
 
 namespace {
 

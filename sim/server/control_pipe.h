@@ -1,49 +1,16 @@
-// The control pipe: hostsim's command language over a named pipe, so that tests, scripts
-// and people can drive the simulated host while a client is attached to it over COM. It
-// stays independent of COM on purpose: it answers while the host plays busy, and nothing
-// it does shows up in the host's call log.
-//
-// Protocol: the client writes one command per line (UTF-8, "\n"); the server answers
-// "ok N" followed by N lines, or "error WHY" on one line.
+// The control pipe's server side. The protocol and its client: sim/client/control_client.h.
 #pragma once
 
-#include <chrono>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "host/com/win32.h"
-#include "sim/server/commands.h"
+#include "sim/client/control_client.h"
 
 namespace hostsim {
 
-inline constexpr std::wstring_view kDefaultPipeName = L"hostsim";
-
-// \\.\pipe\NAME
-std::wstring PipePath(std::wstring_view name);
-
-class UniqueHandle {
- public:
-  UniqueHandle() = default;
-  explicit UniqueHandle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-  UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-    UniqueHandle moved(std::move(other));
-    std::swap(handle_, moved.handle_);
-    return *this;
-  }
-  ~UniqueHandle() {
-    if (handle_) CloseHandle(handle_);
-  }
-
-  HANDLE get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-
- private:
-  HANDLE handle_ = nullptr;
-};
-
+// A reply as it travels: "ok N" and N lines, or "error WHY".
 std::string EncodeReply(const Reply& reply);
 
 // The server side. Each connection is served on a thread of its own, which hands every
@@ -63,25 +30,6 @@ class ControlPipeServer {
  private:
   std::wstring path_;
   UniqueHandle first_;
-};
-
-// The client side, as the tests, the benchmark and `hostsim --send` use it.
-class ControlClient {
- public:
-  // Waits up to `timeout` for the pipe to appear. `still_worth_waiting`, when given, is
-  // asked between attempts (a test stops waiting when the server process has died).
-  static std::optional<ControlClient> Connect(std::wstring_view name, std::chrono::milliseconds timeout,
-                                              const std::function<bool()>& still_worth_waiting = {});
-
-  // An error reply when hostsim is gone.
-  Reply Send(std::string_view line);
-
- private:
-  explicit ControlClient(UniqueHandle pipe) : pipe_(std::move(pipe)) {}
-  bool ReadLine(std::string& line);
-
-  UniqueHandle pipe_;
-  std::string buffered_;
 };
 
 }  // namespace hostsim

@@ -9,7 +9,7 @@
 #include "host/error.h"
 #include "host/solid_edge.h"
 #include "host/value.h"
-#include "sim/sim_host.h"
+#include "sim/model/sim_host.h"
 
 namespace hostsim {
 

@@ -14,7 +14,7 @@
 #include "host/com/win32.h"
 #include "host/object.h"
 #include "sim/server/busy.h"
-#include "sim/server/commands.h"
+#include "sim/script/commands.h"
 
 namespace hostsim {
 

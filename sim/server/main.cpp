@@ -32,14 +32,12 @@ bool IsEmbedding(std::wstring arg) {
   return arg == L"-embedding" || arg == L"/embedding";
 }
 
-std::string Utf8(const std::wstring& text) { return hostsim::ToUtf8(std::u16string(text.begin(), text.end())); }
-
 int Send(const std::wstring& pipeName, const std::vector<std::wstring>& words) {
   std::string line;
-  for (const std::wstring& word : words) line += (line.empty() ? "" : " ") + Utf8(word);
+  for (const std::wstring& word : words) line += (line.empty() ? "" : " ") + hostsim::ToUtf8(word);
   auto client = hostsim::ControlClient::Connect(pipeName, std::chrono::seconds(2));
   if (!client) {
-    std::fprintf(stderr, "hostsim: no hostsim is serving %s\n", Utf8(hostsim::PipePath(pipeName)).c_str());
+    std::fprintf(stderr, "hostsim: no hostsim is serving %s\n", hostsim::ToUtf8(hostsim::PipePath(pipeName)).c_str());
     return 2;
   }
   hostsim::Reply reply = client->Send(line);

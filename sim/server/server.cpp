@@ -9,11 +9,11 @@
 
 #include "host/com/scoped.h"
 #include "sim/server/busy.h"
-#include "sim/server/commands.h"
+#include "sim/script/commands.h"
 #include "sim/server/dispatch.h"
 #include "sim/server/identity.h"
 #include "sim/sheet/sheet_window.h"
-#include "sim/sim_host.h"
+#include "sim/model/sim_host.h"
 
 namespace hostsim {
 
@@ -34,8 +34,6 @@ void Print(FILE* stream, const std::string& text) {
   std::fputs((text + "\n").c_str(), stream);
   std::fflush(stream);
 }
-
-std::string Narrow(const std::wstring& text) { return ToUtf8(std::u16string(text.begin(), text.end())); }
 
 // Hands out the application when COM starts hostsim to create one (CoCreateInstance).
 class ApplicationFactory final : public IClassFactory {
@@ -108,7 +106,7 @@ class Server final : public ServerControl {
 bool Server::LoadScenario(const std::wstring& path) {
   std::ifstream file{std::filesystem::path(path), std::ios::binary};
   if (!file) {
-    Print(stderr, "hostsim: cannot read " + Narrow(path));
+    Print(stderr, "hostsim: cannot read " + ToUtf8(path));
     return false;
   }
   std::ostringstream text;
@@ -197,7 +195,7 @@ int Server::Run(const ServeOptions& options) {
   const DWORD pipeError = CreateControlWindow() ? pipe.Open(options.pipeName) : GetLastError();
   int exitCode = 0;
   if (pipeError != ERROR_SUCCESS) {
-    Print(stderr, "hostsim: cannot serve the control pipe " + Narrow(PipePath(options.pipeName)) + " (error " +
+    Print(stderr, "hostsim: cannot serve the control pipe " + ToUtf8(PipePath(options.pipeName)) + " (error " +
                       std::to_string(pipeError) + "; is another hostsim running?)");
     exitCode = 3;
   } else {
@@ -216,7 +214,7 @@ int Server::Run(const ServeOptions& options) {
       if (!sheet_->Create(SW_SHOWNORMAL)) Print(stderr, "hostsim: the sheet window could not be created");
     }
     // The pipe is the ready signal: it exists only once the application is attachable.
-    Print(stdout, "hostsim: running as SolidEdge.Application; control pipe " + Narrow(PipePath(options.pipeName)));
+    Print(stdout, "hostsim: running as SolidEdge.Application; control pipe " + ToUtf8(PipePath(options.pipeName)));
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/value.h"
-#include "sim/sim_host.h"
+#include "sim/model/sim_host.h"
 
 namespace sim::sheet {
 

@@ -12,7 +12,7 @@
 
 #include "sim/sheet/shapes.h"
 #include "sim/sheet/view.h"
-#include "sim/sim_host.h"
+#include "sim/model/sim_host.h"
 
 namespace sim::sheet {
 

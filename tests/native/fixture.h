@@ -13,7 +13,7 @@
 #include "core/form1_logic.h"
 #include "core/form_port.h"
 #include "host/solid_edge.h"
-#include "sim/sim_host.h"
+#include "sim/model/sim_host.h"
 
 namespace quorvel_test {
 

@@ -11,7 +11,7 @@
 #include "host/com/com_automation.h"
 #include "host/com/scoped.h"
 #include "tests/native/fixture.h"
-#include "sim/server/server_process.h"
+#include "sim/client/server_process.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/server/server_process.h"
+#include "sim/client/server_process.h"
 #include "tests/windows/ui/driver.h"
 
 namespace uitest {

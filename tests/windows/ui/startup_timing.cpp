@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/server/server_process.h"
+#include "sim/client/server_process.h"
 #include "tests/windows/ui/driver.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "sim/server/server_process.h"
+#include "sim/client/server_process.h"
 
 #include <chrono>
 #include <filesystem>

@@ -5,8 +5,8 @@
 
 #include "host/error.h"
 #include "host/solid_edge.h"
-#include "sim/server/commands.h"
-#include "sim/sim_host.h"
+#include "sim/script/commands.h"
+#include "sim/model/sim_host.h"
 
 namespace {
 

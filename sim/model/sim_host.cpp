@@ -1,10 +1,10 @@
-#include "sim/sim_host.h"
+#include "sim/model/sim_host.h"
 
 #include <algorithm>
 #include <deque>
-#include <stdexcept>
 
 #include "host/solid_edge.h"
+#include "sim/model/refusal.h"
 
 namespace sim {
 
@@ -267,7 +267,7 @@ void Host::AddDocument(const std::string& name, std::int32_t kind) {
 ElementData& Host::AddElement(const std::string& documentName, ElementData element) {
   DocumentData& doc = document(documentName);
   std::string name = element.name;
-  if (elements_.count(name)) throw std::invalid_argument("duplicate element " + name);
+  if (elements_.count(name)) throw Refusal("duplicate element " + name);
   auto object = std::make_unique<ElementObject>(*this, documentName, std::move(element));
   ElementData& data = object->data();
   elements_[name] = std::move(object);
@@ -280,7 +280,7 @@ void Host::Select(const std::string& documentName, const std::vector<std::string
   for (const std::string& name : names) {
     auto it = elements_.find(name);
     if (it == elements_.end() || it->second->document() != documentName)
-      throw std::invalid_argument("element " + name + " is not in " + documentName);
+      throw Refusal("element " + name + " is not in " + documentName);
   }
   doc.selected = names;
   NotifyChange();
@@ -325,7 +325,7 @@ void Host::MaybeFail(const SimObject& object, const std::string& member, CallKin
 
 DocumentData& Host::document(const std::string& name) {
   auto it = documents_.find(name);
-  if (it == documents_.end()) throw std::invalid_argument("no document " + name);
+  if (it == documents_.end()) throw Refusal("no document " + name);
   return *it->second;
 }
 
@@ -352,7 +352,7 @@ int Host::TotalRefs() const {
 
 ElementData& Host::element(const std::string& name) {
   auto it = elements_.find(name);
-  if (it == elements_.end()) throw std::invalid_argument("no element " + name);
+  if (it == elements_.end()) throw Refusal("no element " + name);
   return it->second->data();
 }
 

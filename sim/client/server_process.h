@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/com/win32.h"
-#include "sim/server/control_pipe.h"
+#include "sim/client/control_client.h"
 
 namespace hostsim {
 

@@ -1,12 +1,11 @@
-#include "sim/server/commands.h"
+#include "sim/script/commands.h"
 
-#include <charconv>
 #include <cstdint>
-#include <stdexcept>
-#include <system_error>
 
 #include "host/solid_edge.h"
 #include "host/value.h"
+#include "sim/model/refusal.h"
+#include "sim/script/syntax.h"
 
 namespace hostsim {
 
@@ -14,71 +13,7 @@ namespace {
 
 using Words = std::vector<Word>;
 
-[[noreturn]] void Fail(const std::string& why) { throw std::invalid_argument(why); }
-
-// --- values ------------------------------------------------------------------------------
-
-// Decimal, or 0x followed by up to eight hex digits taken as the 32-bit pattern, so that
-// the codes can be written the way they are usually listed.
-std::int32_t ParseInt32(const std::string& text, const char* what) {
-  const char* first = text.data();
-  const char* last = first + text.size();
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    std::uint32_t pattern = 0;
-    auto [end, error] = std::from_chars(first + 2, last, pattern, 16);
-    if (error == std::errc() && end == last) return static_cast<std::int32_t>(pattern);
-  } else {
-    std::int32_t value = 0;
-    auto [end, error] = std::from_chars(first, last, value);
-    if (error == std::errc() && end == last) return value;
-  }
-  Fail(std::string(what) + " must be a 32-bit integer, not \"" + text + "\"");
-}
-
-double ParseDouble(const std::string& text, const char* what) {
-  double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size())
-    Fail(std::string(what) + " must be a number, not \"" + text + "\"");
-  return value;
-}
-
-long ParseCount(const std::string& text, const char* what) {
-  long value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 0)
-    Fail(std::string(what) + " must be a whole number, not \"" + text + "\"");
-  return value;
-}
-
-std::string Number(double value) {
-  char buffer[32];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, end);
-}
-
-// type=760091584, type=0x2D4E13C0, type=empty, type=null, or type="text" for a host that
-// answers with something that is no number at all.
-host::Value ParseType(const Word& word) {
-  if (word.quoted) return host::Value::Str(FromUtf8(word.value));
-  if (word.value == "empty") return host::Value();
-  if (word.value == "null") return host::Value::Null();
-  return host::Value::I4(ParseInt32(word.value, "type"));
-}
-
-std::string FormatValue(const host::Value& value) {
-  switch (value.type()) {
-    case host::ValueType::Empty: return "empty";
-    case host::ValueType::Null: return "null";
-    case host::ValueType::Int16: return std::to_string(*value.get_if<std::int16_t>());
-    case host::ValueType::Int32: return std::to_string(*value.get_if<std::int32_t>());
-    case host::ValueType::Double: return Number(*value.get_if<double>());
-    case host::ValueType::Text: return Quote(ToUtf8(*value.get_if<host::Text>()));
-    case host::ValueType::Boolean: return *value.get_if<bool>() ? "true" : "false";
-    case host::ValueType::Object: return "object";
-  }
-  return "?";
-}
+[[noreturn]] void Fail(const std::string& why) { throw sim::Refusal(why); }
 
 // geometry=line(0,0,100,50): a kind and its numbers, for the sheet window.
 sim::Geometry ParseGeometry(const std::string& text) {
@@ -100,7 +35,7 @@ sim::Geometry ParseGeometry(const std::string& text) {
 std::string FormatGeometry(const sim::Geometry& geometry) {
   std::string text = geometry.kind + "(";
   for (std::size_t i = 0; i < geometry.params.size(); ++i)
-    text += (i ? "," : "") + Number(geometry.params[i]);
+    text += (i ? "," : "") + FormatNumber(geometry.params[i]);
   return text + ")";
 }
 
@@ -117,7 +52,7 @@ void NoMoreThan(const Words& words, std::size_t count) {
 
 void SetProperty(sim::ElementData& element, const Word& word) {
   if (word.key == "type") {
-    element.type = ParseType(word);
+    element.type = ParseValue(word, "type");
   } else if (word.key == "layer") {
     element.layer = FromUtf8(word.value);
   } else if (word.key == "color") {
@@ -136,7 +71,7 @@ void SetProperty(sim::ElementData& element, const Word& word) {
 std::string Describe(const sim::ElementData& element) {
   std::string line = element.name + " type=" + FormatValue(element.type) +
                      " layer=" + Quote(ToUtf8(element.layer)) + " color=" + std::to_string(element.color) +
-                     " width=" + Number(element.width) + " dash=" + Quote(ToUtf8(element.dashName));
+                     " width=" + FormatNumber(element.width) + " dash=" + Quote(ToUtf8(element.dashName));
   if (!element.geometry.kind.empty()) line += " geometry=" + FormatGeometry(element.geometry);
   return line;
 }
@@ -340,8 +275,8 @@ Reply Commands::Execute(std::string_view line) {
     auto handler = handlers_.find(words[0].value);
     if (handler == handlers_.end()) Fail("unknown command \"" + words[0].value + "\"");
     return handler->second(words);
-  } catch (const std::exception& error) {
-    return Reply::Error(error.what());
+  } catch (const sim::Refusal& refusal) {
+    return Reply::Error(refusal.what());
   }
 }
 
@@ -358,110 +293,6 @@ Reply Commands::RunScenario(std::string_view text, std::string_view file_name) {
       return Reply::Error(std::string(file_name) + ":" + std::to_string(number) + ": " + reply.lines.front());
   }
   return Reply{};
-}
-
-// --- words and texts ---------------------------------------------------------------------
-
-std::vector<Word> SplitWords(std::string_view line) {
-  std::vector<Word> words;
-  std::size_t i = 0;
-  const auto at_space = [&] { return line[i] == ' ' || line[i] == '\t'; };
-  while (i < line.size()) {
-    if (at_space()) {
-      ++i;
-      continue;
-    }
-    if (line[i] == '#') break;
-    Word word;
-    std::string text;
-    while (i < line.size() && !at_space()) {
-      char c = line[i++];
-      if (c == '=' && word.key.empty() && !word.quoted && !text.empty()) {
-        word.key = std::move(text);
-        text.clear();
-      } else if (c == '"') {
-        word.quoted = true;
-        for (;;) {
-          if (i >= line.size()) Fail("a quoted text is not closed");
-          c = line[i++];
-          if (c == '"') break;
-          if (c == '\\' && i < line.size()) {
-            c = line[i++];
-            c = c == 'n' ? '\n' : c == 't' ? '\t' : c;
-          }
-          text.push_back(c);
-        }
-      } else {
-        text.push_back(c);
-      }
-    }
-    word.value = std::move(text);
-    words.push_back(std::move(word));
-  }
-  return words;
-}
-
-std::string Quote(std::string_view utf8) {
-  std::string quoted = "\"";
-  for (char c : utf8) {
-    switch (c) {
-      case '"': quoted += "\\\""; break;
-      case '\\': quoted += "\\\\"; break;
-      case '\n': quoted += "\\n"; break;
-      case '\t': quoted += "\\t"; break;
-      default: quoted.push_back(c);
-    }
-  }
-  return quoted + "\"";
-}
-
-host::Text FromUtf8(std::string_view utf8) {
-  host::Text text;
-  for (std::size_t i = 0; i < utf8.size();) {
-    auto byte = static_cast<unsigned char>(utf8[i]);
-    int extra = byte < 0x80 ? 0 : byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : -1;
-    if (extra < 0 || utf8.size() - i <= static_cast<std::size_t>(extra)) Fail("the text is not UTF-8");
-    char32_t code = extra == 0 ? byte : byte & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      auto next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) Fail("the text is not UTF-8");
-      code = (code << 6) | (next & 0x3F);
-    }
-    i += extra + 1;
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      text.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-      text.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-    } else {
-      text.push_back(static_cast<char16_t>(code));
-    }
-  }
-  return text;
-}
-
-std::string ToUtf8(std::u16string_view text) {
-  std::string utf8;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t code = text[i];
-    if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-      code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
-    if (code < 0x80) {
-      utf8.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-      utf8.push_back(static_cast<char>(0xC0 | (code >> 6)));
-      utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-      utf8.push_back(static_cast<char>(0xE0 | (code >> 12)));
-      utf8.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-      utf8.push_back(static_cast<char>(0xF0 | (code >> 18)));
-      utf8.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-      utf8.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-  }
-  return utf8;
 }
 
 }  // namespace hostsim

@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "sim/sim_host.h"
+#include "sim/model/sim_host.h"
+#include "sim/script/syntax.h"
 
 namespace hostsim {
 
@@ -41,16 +42,6 @@ class ServerControl {
   ~ServerControl() = default;
 };
 
-// The words of one line. A word is `value` or `key=value`; a value may be quoted ("a b",
-// with \" \\ \t \n escapes). `#` outside quotes starts a comment.
-struct Word {
-  std::string key;  // empty for a plain word
-  std::string value;
-  bool quoted = false;
-};
-// Throws std::invalid_argument on an unterminated quote.
-std::vector<Word> SplitWords(std::string_view line);
-
 struct Reply {
   bool ok = true;
   std::vector<std::string> lines;  // the answer; for an error, its one line of explanation
@@ -76,10 +67,5 @@ class Commands {
   ServerControl& server_;
   std::map<std::string, std::function<Reply(const std::vector<Word>&)>, std::less<>> handlers_;
 };
-
-// How texts travel in scenario files and on the pipe: UTF-8, quoted when written out.
-host::Text FromUtf8(std::string_view utf8);
-std::string ToUtf8(std::u16string_view text);
-std::string Quote(std::string_view utf8);
 
 }  // namespace hostsim

@@ -140,6 +140,7 @@ class Host final : public host::Automation {
   // The sum of live references on every object: zero when a client leaked nothing.
   int TotalRefs() const;
 
+  // Each of these throws a Refusal for a name it does not know.
   ElementData& element(const std::string& name);
   std::vector<std::string> Selection(const std::string& document) const;
   std::vector<std::string> DocumentNames() const;
