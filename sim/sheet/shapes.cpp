@@ -157,8 +157,9 @@ const char* NameOf(ShapeKind kind) {
 }
 
 std::optional<ShapeKind> KindOfTypeCode(std::int32_t code) {
-  for (const CodeLook& look : kCodeLooks)
-    if (look.code == code) return look.kind;
+  const auto& codes = host::solid_edge::element::kDrawingTypeCodes;
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    if (codes[i] == code) return kLookOfDrawingType[i];
   return std::nullopt;
 }
 

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/solid_edge.h"
 #include "host/value.h"
 #include "sim/model/sim_host.h"
 
@@ -42,18 +44,17 @@ struct Shape {
 };
 
 // The simulator's own look for each accepted type code, used when the scenario gives an
-// element no geometry. Solid Edge's real codes are not documented to us, so this pairing
-// of codes and kinds is ours, not the host's.
-struct CodeLook {
-  std::int32_t code;
-  ShapeKind kind;
+// element no geometry: one kind for each of the host's drawing codes, in their order. Solid
+// Edge's real codes are not documented to us, so this pairing of codes and kinds is ours,
+// not the host's.
+inline constexpr ShapeKind kLookOfDrawingType[] = {
+    ShapeKind::Point,   ShapeKind::Line,
+    ShapeKind::Arc,     ShapeKind::Circle,
+    ShapeKind::Ellipse, ShapeKind::Ellipse,  // the second an ellipse drawn in part
+    ShapeKind::Curve,
 };
-inline constexpr std::int32_t kEllipticArcCode = -1803336960;  // an ellipse drawn in part
-inline constexpr CodeLook kCodeLooks[] = {
-    {760091584, ShapeKind::Point},     {-1654322688, ShapeKind::Line},   {-1876241792, ShapeKind::Arc},
-    {-1555480560, ShapeKind::Circle},  {-566911424, ShapeKind::Ellipse}, {kEllipticArcCode, ShapeKind::Ellipse},
-    {-1728529392, ShapeKind::Curve},
-};
+static_assert(std::size(kLookOfDrawingType) == host::solid_edge::element::kDrawingTypeCodes.size());
+inline constexpr std::int32_t kEllipticArcCode = host::solid_edge::element::kDrawingTypeCodes[5];
 std::optional<ShapeKind> KindOfTypeCode(std::int32_t code);
 
 // Geometry words of the scenario language, with their numbers (angles in degrees,

@@ -136,11 +136,6 @@ TEST(SheetShapes, GeometryThatCannotBeDrawnIsNamedAndShownAsAMarker) {
 }
 
 TEST(SheetShapes, WithoutGeometryEachAcceptedCodeHasADefaultLookInItsOwnCell) {
-  // The sheet's own table of the host's codes is the one the tool accepts.
-  ASSERT_EQ(std::size(sim::sheet::kCodeLooks), core::EligibleTypeCodes.size());
-  for (std::size_t i = 0; i < core::EligibleTypeCodes.size(); ++i)
-    EXPECT_EQ(sim::sheet::kCodeLooks[i].code, core::EligibleTypeCodes[i]);
-
   std::vector<ShapeKind> kinds;
   for (int slot = 0; slot < 7; ++slot) {
     sim::ElementData element = Element("", {}, core::EligibleTypeCodes[slot]);
