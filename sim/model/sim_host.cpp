@@ -165,7 +165,6 @@ class ElementObject final : public SimObject {
   void DoPutByName(std::u16string_view name, const Value& value) override {
     if (name != se::element::kLayer) SimObject::DoPutByName(name, value);
     data_.layer = host::ToTextPortable(value);
-    host_.NotifyChange();
   }
 
  private:
@@ -196,7 +195,6 @@ class StyleObject final : public SimObject {
     } else {
       SimObject::DoPutByName(name, value);
     }
-    host_.NotifyChange();
   }
 
  private:
@@ -236,10 +234,10 @@ class SelectionObject final : public SimObject {
     }
     return SimObject::DoGet(member, args);
   }
+  // Members 6 and 9 do nothing here; a viewer of the drawing may give them steps of its own.
   void DoCall(const host::Member& member) override {
     if (member.id != se::selection::kClosingCall1.id && member.id != se::selection::kClosingCall2.id)
       SimObject::DoCall(member);
-    if (host_.closingHook_) host_.closingHook_(data_.name, member.id);
   }
   bool Offers(const host::Guid& iid) const override { return iid == se::kSelectionIid; }
 
@@ -283,22 +281,16 @@ void Host::Select(const std::string& documentName, const std::vector<std::string
       throw Refusal("element " + name + " is not in " + documentName);
   }
   doc.selected = names;
-  NotifyChange();
 }
 
 void Host::SetActiveDocument(const std::string& name) {
   if (!name.empty()) document(name);
   activeDocument_ = name;
-  NotifyChange();
 }
 
 void Host::ScriptCounts(const std::string& documentName, std::vector<std::int32_t> counts) {
   auto& queue = document(documentName).scriptedCounts;
   queue.assign(counts.begin(), counts.end());
-}
-
-void Host::OnClosingCall(std::function<void(const std::string&, host::DispId)> hook) {
-  closingHook_ = std::move(hook);
 }
 
 void Host::InjectFault(Fault fault) { faults_.push_back(std::move(fault)); }
@@ -358,6 +350,12 @@ ElementData& Host::element(const std::string& name) {
 
 std::vector<std::string> Host::Selection(const std::string& documentName) const {
   return document(documentName).selected;
+}
+
+std::string Host::DocumentOfSelection(const std::string& id) const {
+  for (const auto& [name, doc] : documents_)
+    if (doc->selection->id() == id) return name;
+  return {};
 }
 
 std::vector<std::string> Host::DocumentNames() const { return documentOrder_; }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,12 +38,6 @@ struct Fault {
   host::Text description;
 };
 
-// What a drawn element is, for the sheet window; the model itself only stores it.
-struct Geometry {
-  std::string kind;            // "line", "arc", ... as given by the scenario
-  std::vector<double> params;  // in sheet units
-};
-
 struct ElementData {
   std::string name;
   host::Value type;  // usually VT_I4; may be empty, null or text for tests
@@ -52,7 +45,6 @@ struct ElementData {
   std::int32_t color = 0;
   double width = 0.0;
   host::Text dashName;
-  Geometry geometry;
 };
 
 class Host;
@@ -107,6 +99,8 @@ class Host final : public host::Automation {
   Host& operator=(const Host&) = delete;
 
   // --- building the drawing ---
+  // A name that does not fit the drawing (an unknown document, a second element of one
+  // name) is refused with a sim::Refusal, here and in the lookups below.
   // The application is "running" (attachable) unless told otherwise.
   void SetRunning(bool running) { running_ = running; }
   void AddDocument(const std::string& name, std::int32_t kind);  // becomes active
@@ -115,11 +109,6 @@ class Host final : public host::Automation {
   void SetActiveDocument(const std::string& name);  // "" for none
   // Count answers these values, one per read, before it answers the real count again.
   void ScriptCounts(const std::string& document, std::vector<std::int32_t> counts);
-  // Run after members 6 and 9 of a selection (for the sheet window's own redraw).
-  void OnClosingCall(std::function<void(const std::string& document, host::DispId)> hook);
-  // Run after anything a viewer would redraw for: a property written by a client, the
-  // selection or the active document changed.
-  void OnChange(std::function<void()> hook) { changeHook_ = std::move(hook); }
   // The application offers no application interface (a foreign object under the ProgID).
   void SetApplicationOffersInterface(bool offers) { appOffersInterface_ = offers; }
 
@@ -140,12 +129,14 @@ class Host final : public host::Automation {
   // The sum of live references on every object: zero when a client leaked nothing.
   int TotalRefs() const;
 
-  // Each of these throws a Refusal for a name it does not know.
   ElementData& element(const std::string& name);
   std::vector<std::string> Selection(const std::string& document) const;
   std::vector<std::string> DocumentNames() const;
   std::vector<std::string> ElementNames(const std::string& document) const;
   std::string ActiveDocument() const { return activeDocument_; }
+  // The document whose selection object has this id ("Sheet1.selection"); empty for an id
+  // that names no selection.
+  std::string DocumentOfSelection(const std::string& id) const;
 
   // The application object itself, as a server would hand it out (for in-process use).
   host::Ref Application();
@@ -180,11 +171,6 @@ class Host final : public host::Automation {
   std::vector<CallRecord> calls_;
   std::vector<std::string> releases_;
   int liveStyles_ = 0;
-  std::function<void(const std::string&, host::DispId)> closingHook_;
-  std::function<void()> changeHook_;
-  void NotifyChange() {
-    if (changeHook_) changeHook_();
-  }
 };
 
 }  // namespace sim

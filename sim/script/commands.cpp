@@ -15,30 +15,6 @@ using Words = std::vector<Word>;
 
 [[noreturn]] void Fail(const std::string& why) { throw sim::Refusal(why); }
 
-// geometry=line(0,0,100,50): a kind and its numbers, for the sheet window.
-sim::Geometry ParseGeometry(const std::string& text) {
-  sim::Geometry geometry;
-  auto open = text.find('(');
-  if (open == 0 || open == std::string::npos || text.back() != ')')
-    Fail("geometry must look like kind(x,y,...), not \"" + text + "\"");
-  geometry.kind = text.substr(0, open);
-  std::string numbers = text.substr(open + 1, text.size() - open - 2);
-  for (std::size_t start = 0; !numbers.empty() && start <= numbers.size();) {
-    auto comma = numbers.find(',', start);
-    if (comma == std::string::npos) comma = numbers.size();
-    geometry.params.push_back(ParseDouble(numbers.substr(start, comma - start), "geometry"));
-    start = comma + 1;
-  }
-  return geometry;
-}
-
-std::string FormatGeometry(const sim::Geometry& geometry) {
-  std::string text = geometry.kind + "(";
-  for (std::size_t i = 0; i < geometry.params.size(); ++i)
-    text += (i ? "," : "") + FormatNumber(geometry.params[i]);
-  return text + ")";
-}
-
 // --- words -------------------------------------------------------------------------------
 
 const std::string& Positional(const Words& words, std::size_t index, const char* what) {
@@ -50,7 +26,14 @@ void NoMoreThan(const Words& words, std::size_t count) {
   if (words.size() > count) Fail("unexpected \"" + words[count].value + "\"");
 }
 
-void SetProperty(sim::ElementData& element, const Word& word) {
+// What an element is made of: the model's data, and the shape the sheet draws for it.
+struct Drawn {
+  sim::ElementData element;
+  sim::sheet::Geometry geometry;
+};
+
+void SetProperty(Drawn& drawn, const Word& word) {
+  sim::ElementData& element = drawn.element;
   if (word.key == "type") {
     element.type = ParseValue(word, "type");
   } else if (word.key == "layer") {
@@ -62,17 +45,19 @@ void SetProperty(sim::ElementData& element, const Word& word) {
   } else if (word.key == "dash") {
     element.dashName = FromUtf8(word.value);
   } else if (word.key == "geometry") {
-    element.geometry = ParseGeometry(word.value);
+    drawn.geometry = ParseGeometry(word.value);
   } else {
     Fail("an element has no property \"" + (word.key.empty() ? word.value : word.key) + "\"");
   }
 }
 
-std::string Describe(const sim::ElementData& element) {
+std::string Describe(const sim::ElementData& element, const sim::sheet::Geometries& geometries) {
   std::string line = element.name + " type=" + FormatValue(element.type) +
                      " layer=" + Quote(ToUtf8(element.layer)) + " color=" + std::to_string(element.color) +
                      " width=" + FormatNumber(element.width) + " dash=" + Quote(ToUtf8(element.dashName));
-  if (!element.geometry.kind.empty()) line += " geometry=" + FormatGeometry(element.geometry);
+  auto geometry = geometries.find(element.name);
+  if (geometry != geometries.end() && !geometry->second.kind.empty())
+    line += " geometry=" + FormatGeometry(geometry->second);
   return line;
 }
 
@@ -86,7 +71,8 @@ std::string Describe(const sim::CallRecord& call) {
 
 // --- the commands ------------------------------------------------------------------------
 
-Commands::Commands(sim::Host& host, ServerControl& server) : host_(host), server_(server) {
+Commands::Commands(sim::Host& host, sim::sheet::Geometries& geometries, ServerControl& server)
+    : host_(host), geometries_(geometries), server_(server) {
   handlers_ = {
       // Building the drawing.
       {"document",
@@ -105,23 +91,27 @@ Commands::Commands(sim::Host& host, ServerControl& server) : host_(host), server
       {"element",
        [this](const Words& w) {
          const std::string& document = Positional(w, 1, "a document name");
-         sim::ElementData element;
-         element.name = Positional(w, 2, "an element name");
+         Drawn drawn;
+         drawn.element.name = Positional(w, 2, "an element name");
          bool typed = false;
          for (std::size_t i = 3; i < w.size(); ++i) {
-           SetProperty(element, w[i]);
+           SetProperty(drawn, w[i]);
            typed = typed || w[i].key == "type";
          }
-         if (!typed) Fail("element " + element.name + " needs a type=");
-         host_.AddElement(document, std::move(element));
+         if (!typed) Fail("element " + drawn.element.name + " needs a type=");
+         const std::string name = drawn.element.name;
+         host_.AddElement(document, std::move(drawn.element));
+         if (!drawn.geometry.kind.empty()) geometries_[name] = std::move(drawn.geometry);
          return Reply{};
        }},
       {"set",
        [this](const Words& w) {
          sim::ElementData& element = host_.element(Positional(w, 1, "an element name"));
-         sim::ElementData changed = element;  // all or nothing
-         for (std::size_t i = 2; i < w.size(); ++i) SetProperty(changed, w[i]);
-         element = std::move(changed);
+         auto geometry = geometries_.find(element.name);
+         Drawn changed{element, geometry == geometries_.end() ? sim::sheet::Geometry{} : geometry->second};
+         for (std::size_t i = 2; i < w.size(); ++i) SetProperty(changed, w[i]);  // all or nothing
+         element = std::move(changed.element);
+         if (!changed.geometry.kind.empty()) geometries_[element.name] = std::move(changed.geometry);
          return Reply{};
        }},
       {"select",
@@ -190,7 +180,7 @@ Commands::Commands(sim::Host& host, ServerControl& server) : host_(host), server
       {"get",
        [this](const Words& w) {
          NoMoreThan(w, 2);
-         return Reply{true, {Describe(host_.element(Positional(w, 1, "an element name")))}};
+         return Reply{true, {Describe(host_.element(Positional(w, 1, "an element name")), geometries_)}};
        }},
       {"selection",
        [this](const Words& w) {

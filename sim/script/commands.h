@@ -13,6 +13,7 @@
 
 #include "sim/model/sim_host.h"
 #include "sim/script/syntax.h"
+#include "sim/sheet/geometry.h"
 
 namespace hostsim {
 
@@ -51,7 +52,8 @@ struct Reply {
 
 class Commands {
  public:
-  Commands(sim::Host& host, ServerControl& server);
+  // `geometries` holds what the sheet draws for each element; the language writes it too.
+  Commands(sim::Host& host, sim::sheet::Geometries& geometries, ServerControl& server);
   Commands(const Commands&) = delete;
   Commands& operator=(const Commands&) = delete;
 
@@ -64,6 +66,7 @@ class Commands {
 
  private:
   sim::Host& host_;
+  sim::sheet::Geometries& geometries_;
   ServerControl& server_;
   std::map<std::string, std::function<Reply(const std::vector<Word>&)>, std::less<>> handlers_;
 };

@@ -75,6 +75,29 @@ std::string FormatValue(const host::Value& value) {
   return "?";
 }
 
+sim::sheet::Geometry ParseGeometry(const std::string& text) {
+  sim::sheet::Geometry geometry;
+  auto open = text.find('(');
+  if (open == 0 || open == std::string::npos || text.back() != ')')
+    Fail("geometry must look like kind(x,y,...), not \"" + text + "\"");
+  geometry.kind = text.substr(0, open);
+  std::string numbers = text.substr(open + 1, text.size() - open - 2);
+  for (std::size_t start = 0; !numbers.empty() && start <= numbers.size();) {
+    auto comma = numbers.find(',', start);
+    if (comma == std::string::npos) comma = numbers.size();
+    geometry.params.push_back(ParseDouble(numbers.substr(start, comma - start), "geometry"));
+    start = comma + 1;
+  }
+  return geometry;
+}
+
+std::string FormatGeometry(const sim::sheet::Geometry& geometry) {
+  std::string text = geometry.kind + "(";
+  for (std::size_t i = 0; i < geometry.params.size(); ++i)
+    text += (i ? "," : "") + FormatNumber(geometry.params[i]);
+  return text + ")";
+}
+
 std::vector<Word> SplitWords(std::string_view line) {
   std::vector<Word> words;
   std::size_t i = 0;

@@ -10,6 +10,7 @@
 
 #include "host/text.h"
 #include "host/value.h"
+#include "sim/sheet/geometry.h"
 
 namespace hostsim {
 
@@ -39,6 +40,10 @@ std::string FormatNumber(double value);
 host::Value ParseValue(const Word& word, std::string_view what);
 // The other way: also `true`/`false`, a 16-bit integer or a double, and `object`.
 std::string FormatValue(const host::Value& value);
+
+// geometry=line(0,0,100,50): a shape's kind and its numbers, for the sheet window.
+sim::sheet::Geometry ParseGeometry(const std::string& text);
+std::string FormatGeometry(const sim::sheet::Geometry& geometry);
 
 // How texts travel in scenario files and on the pipe. FromUtf8 refuses bytes that are not
 // UTF-8; ToUtf8 passes an unpaired surrogate through as its own code.

@@ -263,6 +263,7 @@ HRESULT DispatchObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
         return DISP_E_TYPEMISMATCH;
       }
       target_.PutByName(member->name, *value);
+      table_->NoteEdit(*this, member->id);
       return S_OK;
     }
 
@@ -271,6 +272,7 @@ HRESULT DispatchObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
       if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
       if (params->cArgs != 0) return DISP_E_BADPARAMCOUNT;
       target_.Call(host::Member{member->id, member->name});
+      table_->NoteEdit(*this, member->id);
       return S_OK;
     }
 
@@ -343,6 +345,10 @@ void ObjectTable::Forget(host::Object* model) { live_.erase(model); }
 void ObjectTable::NoteReleased(const DispatchObject& object) {
   releases_.push_back(object.id());
   if (object.kind() == Kind::Application && applicationReleased_) applicationReleased_();
+}
+
+void ObjectTable::NoteEdit(const DispatchObject& object, DISPID member) {
+  if (clientEdit_) clientEdit_(object.kind(), object.id(), member);
 }
 
 void ObjectTable::DisconnectAll() {

@@ -79,6 +79,10 @@ class ObjectTable {
 
   // Run when the last client lets go of the application.
   void OnApplicationReleased(std::function<void()> hook) { applicationReleased_ = std::move(hook); }
+  // Run after a client's write or method call has gone through, with the object's kind and
+  // id and the member's dispatch id: what may change what a viewer of the drawing shows.
+  using EditHook = std::function<void(Kind kind, const std::string& id, DISPID member)>;
+  void OnClientEdit(EditHook hook) { clientEdit_ = std::move(hook); }
 
   // Cuts every client off (for shutdown): their proxies fail from now on.
   void DisconnectAll();
@@ -96,12 +100,14 @@ class ObjectTable {
   friend class DispatchObject;
   void Forget(host::Object* model);
   void NoteReleased(const DispatchObject& object);
+  void NoteEdit(const DispatchObject& object, DISPID member);
 
   const BusyClock& busy_;
   std::map<host::Object*, DispatchObject*> live_;  // borrowed: each wrapper leaves on its own
   std::vector<std::string> releases_;
   CallStats stats_;
   std::function<void()> applicationReleased_;
+  EditHook clientEdit_;
   std::map<Kind, host::com::ComPtr<ITypeInfo>> typeInfos_;
 };
 

@@ -67,7 +67,7 @@ class ApplicationFactory final : public IClassFactory {
 
 class Server final : public ServerControl {
  public:
-  Server() : objects_(busy_), filter_(busy_), commands_(model_, *this) {}
+  Server() : objects_(busy_), filter_(busy_), commands_(model_, geometries_, *this) {}
 
   int Run(const ServeOptions& options);
 
@@ -94,6 +94,7 @@ class Server final : public ServerControl {
 
   // Declared first, so that it outlives every wrapper that points into it.
   sim::Host model_;
+  sim::sheet::Geometries geometries_;
   BusyClock busy_;
   ObjectTable objects_;
   BusyMessageFilter filter_;
@@ -210,8 +211,18 @@ int Server::Run(const ServeOptions& options) {
     });
     // Closing the sheet ends hostsim, as closing Solid Edge would.
     if (options.window) {
-      sheet_.emplace(model_);
+      sheet_.emplace(model_, geometries_);
       if (!sheet_->Create(SW_SHOWNORMAL)) Print(stderr, "hostsim: the sheet window could not be created");
+      // A client's write shows at once; members 6 and 9 of a selection are the sheet's steps
+      // after an edit.
+      objects_.OnClientEdit([this](Kind kind, const std::string& id, DISPID member) {
+        if (!sheet_) return;
+        if (kind == Kind::Selection) {
+          sheet_->AfterEdit(model_.DocumentOfSelection(id), member);
+        } else {
+          sheet_->Refresh();
+        }
+      });
     }
     // The pipe is the ready signal: it exists only once the application is attachable.
     Print(stdout, "hostsim: running as SolidEdge.Application; control pipe " + ToUtf8(PipePath(options.pipeName)));

@@ -163,7 +163,7 @@ std::optional<ShapeKind> KindOfTypeCode(std::int32_t code) {
   return std::nullopt;
 }
 
-std::optional<std::string> ProblemWith(const sim::Geometry& geometry) {
+std::optional<std::string> ProblemWith(const Geometry& geometry) {
   const std::size_t n = geometry.params.size();
   for (double value : geometry.params)
     if (!std::isfinite(value)) return geometry.kind + " needs finite numbers";
@@ -187,8 +187,7 @@ std::optional<std::string> ProblemWith(const sim::Geometry& geometry) {
   return std::nullopt;
 }
 
-Shape ShapeOf(const sim::ElementData& element, int slot, Point origin) {
-  const sim::Geometry& geometry = element.geometry;
+Shape ShapeOf(const Geometry& geometry, const host::Value& type, int slot, Point origin) {
   if (!geometry.kind.empty()) {
     if (ProblemWith(geometry)) {
       if (geometry.params.size() >= 2) return Build(ShapeKind::Marker, geometry.params);
@@ -199,7 +198,7 @@ Shape ShapeOf(const sim::ElementData& element, int slot, Point origin) {
   }
   // No usable geometry: the default look in the element's own grid cell.
   const Point cell{origin.x + (slot % kGridColumns) * kCellSize, origin.y - (slot / kGridColumns + 1) * kCellSize};
-  const std::int32_t* code = element.type.get_if<std::int32_t>();
+  const std::int32_t* code = type.get_if<std::int32_t>();
   std::optional<ShapeKind> kind = code ? KindOfTypeCode(*code) : std::nullopt;
   bool ellipticArc = code && *code == kEllipticArcCode;
   std::vector<double> params = DefaultParams(kind.value_or(ShapeKind::Marker), ellipticArc);

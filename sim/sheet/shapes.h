@@ -11,7 +11,7 @@
 
 #include "host/solid_edge.h"
 #include "host/value.h"
-#include "sim/model/sim_host.h"
+#include "sim/sheet/geometry.h"
 
 namespace sim::sheet {
 
@@ -63,14 +63,14 @@ std::optional<ShapeKind> KindOfTypeCode(std::int32_t code);
 //   ellipse(cx,cy,rx,ry[,rotation[,start,sweep]])  curve(x1,y1,x2,y2,...), through the points
 // Anything else with at least two numbers is a marker at its first point.
 // Returns why the geometry cannot be drawn, or nothing when it can.
-std::optional<std::string> ProblemWith(const sim::Geometry& geometry);
+std::optional<std::string> ProblemWith(const Geometry& geometry);
 
-// The shape of one element. Without geometry, the default look of its type code is drawn
+// The shape of one element, from its geometry and its "Type". Without geometry, the default look of its type code is drawn
 // in the cell `slot` of a grid beside the drawing (cells of kCellSize, kGridColumns across,
 // from `origin` rightwards and downwards); an element of any other type, or with geometry
 // that cannot be drawn, is a marker.
 inline constexpr double kCellSize = 40.0;
 inline constexpr int kGridColumns = 4;
-Shape ShapeOf(const sim::ElementData& element, int slot, Point origin);
+Shape ShapeOf(const Geometry& geometry, const host::Value& type, int slot, Point origin);
 
 }  // namespace sim::sheet

@@ -216,6 +216,7 @@ GdiObject<HFONT> PaperFont(double pixels, int smallest, bool bold) {
 struct SheetWindow::Scene {
   std::string document;  // empty when no document is active
   std::vector<sim::ElementData> elements;
+  std::vector<Geometry> geometries;  // one for each element, empty when it has none
   std::vector<Shape> shapes;
   std::vector<double> penPixels;
   std::vector<bool> selected;
@@ -228,14 +229,9 @@ struct SheetWindow::Scene {
   bool IsSelected(std::size_t i) const { return i < selected.size() && selected[i]; }
 };
 
-SheetWindow::SheetWindow(sim::Host& host) : host_(host) {
-  host_.OnChange([this] { Refresh(); });
-  host_.OnClosingCall([this](const std::string& document, host::DispId member) { AfterEdit(document, member); });
-}
+SheetWindow::SheetWindow(sim::Host& host, const Geometries& geometries) : host_(host), geometries_(geometries) {}
 
 SheetWindow::~SheetWindow() {
-  host_.OnChange(nullptr);
-  host_.OnClosingCall(nullptr);
   if (window_) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);  // nothing reaches this object any more
     DestroyWindow(window_);
@@ -296,15 +292,22 @@ const SheetWindow::Scene& SheetWindow::CurrentScene() {
   Bounds drawing;
   if (!scene->document.empty()) {
     scene->selection = host_.Selection(scene->document);
-    for (const std::string& name : host_.ElementNames(scene->document)) scene->elements.push_back(host_.element(name));
+    for (const std::string& name : host_.ElementNames(scene->document)) {
+      scene->elements.push_back(host_.element(name));
+      auto geometry = geometries_.find(name);
+      scene->geometries.push_back(geometry == geometries_.end() ? Geometry{} : geometry->second);
+    }
     // Elements given no geometry go in a grid to the right of those that have some.
-    int slot = 0;
-    for (const sim::ElementData& element : scene->elements)
-      if (!element.geometry.kind.empty() && !ProblemWith(element.geometry)) drawing.Add(ShapeOf(element, 0, {}).bounds());
+    const auto drawn = [&](std::size_t i) {
+      return !scene->geometries[i].kind.empty() && !ProblemWith(scene->geometries[i]);
+    };
+    for (std::size_t i = 0; i < scene->elements.size(); ++i)
+      if (drawn(i)) drawing.Add(ShapeOf(scene->geometries[i], scene->elements[i].type, 0, {}).bounds());
     const Point gridOrigin = drawing.empty() ? Point{kFrameLeft + 10, 190} : Point{drawing.max.x + 15, drawing.max.y};
-    for (const sim::ElementData& element : scene->elements) {
-      const bool drawn = !element.geometry.kind.empty() && !ProblemWith(element.geometry);
-      scene->shapes.push_back(ShapeOf(element, drawn ? 0 : slot++, gridOrigin));
+    int slot = 0;
+    for (std::size_t i = 0; i < scene->elements.size(); ++i) {
+      const sim::ElementData& element = scene->elements[i];
+      scene->shapes.push_back(ShapeOf(scene->geometries[i], element.type, drawn(i) ? 0 : slot++, gridOrigin));
       drawing.Add(scene->shapes.back().bounds());
       scene->selected.push_back(std::find(scene->selection.begin(), scene->selection.end(), element.name) !=
                                 scene->selection.end());
@@ -602,7 +605,8 @@ void SheetWindow::OnLeftButtonDown(POINT at, bool ctrl) {
   std::string document = scene.document;
   std::vector<std::string> next = AfterClick(scene.selection, name, ctrl);
   status_.clear();
-  host_.Select(document, next);  // the host tells us to redraw
+  host_.Select(document, next);
+  Refresh();
 }
 
 void SheetWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
@@ -612,8 +616,6 @@ void SheetWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
   Refresh();
 }
 
-// The sheet's own steps after a client's edit: member 6 clears the selection that was
-// edited, member 9 redraws the sheet.
 void SheetWindow::AfterEdit(const std::string& document, host::DispId member) {
   if (member == 6) {
     host_.Select(document, {});

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/sheet/geometry.h"
 #include "sim/sheet/shapes.h"
 #include "sim/sheet/view.h"
 #include "sim/model/sim_host.h"
@@ -18,8 +19,8 @@ namespace sim::sheet {
 
 class SheetWindow {
  public:
-  // Takes over the host's change and closing-call hooks for as long as it lives.
-  explicit SheetWindow(sim::Host& host);
+  // Shows `host` with the shapes `geometries` give its elements; both outlive the window.
+  SheetWindow(sim::Host& host, const Geometries& geometries);
   ~SheetWindow();
   SheetWindow(const SheetWindow&) = delete;
   SheetWindow& operator=(const SheetWindow&) = delete;
@@ -30,6 +31,9 @@ class SheetWindow {
 
   // The drawing or the selection changed: draw it again as soon as the queue is idle.
   void Refresh();
+  // The sheet's own steps after a client's edit, members 6 and 9 of a selection of
+  // `document`: member 6 clears that selection, member 9 redraws the sheet.
+  void AfterEdit(const std::string& document, host::DispId member);
 
  private:
   struct Scene;  // the active document as laid out for the current window size
@@ -40,13 +44,13 @@ class SheetWindow {
   void OnMouseMove(POINT at);
   void OnLeftButtonDown(POINT at, bool ctrl);
   void OnDpiChanged(UINT dpi, const RECT& suggested);
-  void AfterEdit(const std::string& document, host::DispId member);
 
   const Scene& CurrentScene();
   std::optional<std::size_t> ElementAt(POINT at);
   int Px(int units96) const;  // a layout length at the window's DPI
 
   sim::Host& host_;
+  const Geometries& geometries_;
   HWND window_ = nullptr;
   UINT dpi_ = 96;
   std::optional<std::size_t> hover_;

@@ -7,6 +7,7 @@
 #include "host/solid_edge.h"
 #include "sim/script/commands.h"
 #include "sim/model/sim_host.h"
+#include "sim/sheet/geometry.h"
 
 namespace {
 
@@ -39,8 +40,9 @@ class CommandsTest : public testing::Test {
   }
 
   sim::Host host;
+  sim::sheet::Geometries geometries;
   NoServer server;
-  Commands commands{host, server};
+  Commands commands{host, geometries, server};
 };
 
 TEST_F(CommandsTest, AScenarioBuildsTheDrawingItDescribes) {
@@ -65,8 +67,9 @@ TEST_F(CommandsTest, AScenarioBuildsTheDrawingItDescribes) {
   EXPECT_EQ(a.color, -1);
   EXPECT_EQ(a.width, 0.35);
   EXPECT_EQ(a.dashName, u"  ");
-  EXPECT_EQ(a.geometry.kind, "line");
-  EXPECT_THAT(a.geometry.params, ElementsAre(0, 0, 12.5, -3));
+  EXPECT_EQ(geometries.at("a").kind, "line");
+  EXPECT_THAT(geometries.at("a").params, ElementsAre(0, 0, 12.5, -3));
+  EXPECT_FALSE(geometries.contains("b"));
   EXPECT_EQ(host.element("b").layer, u"Ebene \u00FC");
   EXPECT_EQ(host.element("c").type, host::Value());
   EXPECT_EQ(host.element("d").type, host::Value::Str(u"a text"));
@@ -116,6 +119,8 @@ TEST_F(CommandsTest, MistakesAreRefusedWithTheirReason) {
   // A refused set changes nothing, not even the properties before the bad one.
   EXPECT_FALSE(commands.Execute("set e layer=\"New\" width=wide").ok);
   EXPECT_EQ(host.element("e").layer, u"");
+  EXPECT_FALSE(commands.Execute("set e geometry=point(1,2) width=wide").ok);
+  EXPECT_FALSE(geometries.contains("e"));
 }
 
 TEST_F(CommandsTest, AScenarioStopsAtItsFirstBadLineAndNamesIt) {

@@ -16,12 +16,8 @@ using sim::sheet::Point;
 using sim::sheet::Shape;
 using sim::sheet::ShapeKind;
 
-sim::ElementData Element(std::string kind, std::vector<double> params, std::int32_t type = core::EligibleTypeCodes[1]) {
-  sim::ElementData element;
-  element.name = "e";
-  element.type = host::Value::I4(type);
-  element.geometry = {std::move(kind), std::move(params)};
-  return element;
+Shape ShapeOf(std::string kind, std::vector<double> params, std::int32_t type = core::EligibleTypeCodes[1]) {
+  return sim::sheet::ShapeOf({std::move(kind), std::move(params)}, host::Value::I4(type), 0, {});
 }
 
 double Length(const std::vector<Point>& path) {
@@ -78,37 +74,37 @@ TEST(SheetLineType, DashesCutThePathIntoInkedPiecesThatRunOnAcrossCorners) {
 }
 
 TEST(SheetShapes, EachGeometryWordDrawsItsKind) {
-  Shape line = sim::sheet::ShapeOf(Element("line", {0, 0, 30, 40}), 0, {});
+  Shape line = ShapeOf("line", {0, 0, 30, 40});
   EXPECT_EQ(line.kind, ShapeKind::Line);
   ASSERT_EQ(line.paths.size(), 1u);
   EXPECT_NEAR(Length(line.paths[0]), 50.0, 1e-9);
 
-  Shape circle = sim::sheet::ShapeOf(Element("circle", {10, 20, 5}), 0, {});
+  Shape circle = ShapeOf("circle", {10, 20, 5});
   EXPECT_EQ(circle.kind, ShapeKind::Circle);
   for (Point p : circle.paths[0]) EXPECT_NEAR(std::hypot(p.x - 10, p.y - 20), 5.0, 1e-9);
   EXPECT_EQ(circle.paths[0].front().x, circle.paths[0].back().x);  // closed
 
   // A quarter arc from 0 to 90 degrees, counter-clockwise.
-  Shape arc = sim::sheet::ShapeOf(Element("arc", {0, 0, 10, 0, 90}), 0, {});
+  Shape arc = ShapeOf("arc", {0, 0, 10, 0, 90});
   EXPECT_NEAR(arc.paths[0].front().x, 10.0, 1e-9);
   EXPECT_NEAR(arc.paths[0].back().y, 10.0, 1e-9);
   EXPECT_NEAR(arc.paths[0].back().x, 0.0, 1e-9);
 
   // An ellipse turned by 90 degrees stands upright.
-  Shape ellipse = sim::sheet::ShapeOf(Element("ellipse", {0, 0, 20, 5, 90}), 0, {});
+  Shape ellipse = ShapeOf("ellipse", {0, 0, 20, 5, 90});
   sim::sheet::Bounds box = ellipse.bounds();
   EXPECT_NEAR(box.max.y, 20.0, 1e-6);
   EXPECT_NEAR(box.max.x, 5.0, 1e-6);
 
   // A curve passes through every point it is given.
-  Shape curve = sim::sheet::ShapeOf(Element("curve", {0, 0, 10, 10, 20, 0}), 0, {});
+  Shape curve = ShapeOf("curve", {0, 0, 10, 10, 20, 0});
   EXPECT_EQ(curve.kind, ShapeKind::Curve);
   EXPECT_EQ(curve.paths[0].front(), (Point{0, 0}));
   EXPECT_EQ(curve.paths[0].back(), (Point{20, 0}));
   EXPECT_TRUE(std::any_of(curve.paths[0].begin(), curve.paths[0].end(),
                           [](Point p) { return std::abs(p.x - 10) < 1e-9 && std::abs(p.y - 10) < 1e-9; }));
 
-  Shape point = sim::sheet::ShapeOf(Element("point", {7, 8}), 0, {});
+  Shape point = ShapeOf("point", {7, 8});
   EXPECT_EQ(point.kind, ShapeKind::Point);
   EXPECT_TRUE(point.paths.empty());
   EXPECT_EQ(point.anchor, (Point{7, 8}));
@@ -116,7 +112,7 @@ TEST(SheetShapes, EachGeometryWordDrawsItsKind) {
 
 TEST(SheetShapes, GeometryThatCannotBeDrawnIsNamedAndShownAsAMarker) {
   struct Case {
-    sim::Geometry geometry;
+    sim::sheet::Geometry geometry;
     bool drawable;
   } cases[] = {
       {{"line", {0, 0, 1}}, false},        {{"circle", {0, 0}}, false},
@@ -129,18 +125,16 @@ TEST(SheetShapes, GeometryThatCannotBeDrawnIsNamedAndShownAsAMarker) {
   for (const Case& c : cases)
     EXPECT_EQ(!sim::sheet::ProblemWith(c.geometry), c.drawable) << c.geometry.kind << " " << c.geometry.params.size();
 
-  Shape broken = sim::sheet::ShapeOf(Element("line", {3, 4, 5}), 0, {});
+  Shape broken = ShapeOf("line", {3, 4, 5});
   EXPECT_EQ(broken.kind, ShapeKind::Marker);
   EXPECT_EQ(broken.anchor, (Point{3, 4}));
-  EXPECT_EQ(sim::sheet::ShapeOf(Element("dimension", {3, 4}), 0, {}).kind, ShapeKind::Marker);
+  EXPECT_EQ(ShapeOf("dimension", {3, 4}).kind, ShapeKind::Marker);
 }
 
 TEST(SheetShapes, WithoutGeometryEachAcceptedCodeHasADefaultLookInItsOwnCell) {
   std::vector<ShapeKind> kinds;
   for (int slot = 0; slot < 7; ++slot) {
-    sim::ElementData element = Element("", {}, core::EligibleTypeCodes[slot]);
-    element.geometry = {};
-    Shape shape = sim::sheet::ShapeOf(element, slot, {100, 50});
+    Shape shape = sim::sheet::ShapeOf({}, host::Value::I4(core::EligibleTypeCodes[slot]), slot, {100, 50});
     kinds.push_back(shape.kind);
     // Inside its cell: four across from x = 100, rows going down from y = 50.
     sim::sheet::Bounds box = shape.bounds();
@@ -153,11 +147,8 @@ TEST(SheetShapes, WithoutGeometryEachAcceptedCodeHasADefaultLookInItsOwnCell) {
   EXPECT_EQ(kinds, (std::vector<ShapeKind>{ShapeKind::Point, ShapeKind::Line, ShapeKind::Arc, ShapeKind::Circle,
                                            ShapeKind::Ellipse, ShapeKind::Ellipse, ShapeKind::Curve}));
 
-  sim::ElementData other = Element("", {}, 42);
-  other.geometry = {};
-  EXPECT_EQ(sim::sheet::ShapeOf(other, 0, {}).kind, ShapeKind::Marker);
-  other.type = host::Value();  // no type at all
-  EXPECT_EQ(sim::sheet::ShapeOf(other, 0, {}).kind, ShapeKind::Marker);
+  EXPECT_EQ(sim::sheet::ShapeOf({}, host::Value::I4(42), 0, {}).kind, ShapeKind::Marker);
+  EXPECT_EQ(sim::sheet::ShapeOf({}, host::Value(), 0, {}).kind, ShapeKind::Marker);  // no type at all
 }
 
 TEST(SheetView, PaperIsTheSmallestSheetThatHoldsTheDrawingFittedAndCentred) {
@@ -186,10 +177,10 @@ TEST(SheetView, PaperIsTheSmallestSheetThatHoldsTheDrawingFittedAndCentred) {
 
 TEST(SheetView, AClickHitsTheNearestLineAndNeverTheInsideOfACircle) {
   std::vector<Shape> shapes{
-      sim::sheet::ShapeOf(Element("line", {0, 0, 100, 0}), 0, {}),
-      sim::sheet::ShapeOf(Element("circle", {50, 50, 20}), 0, {}),
-      sim::sheet::ShapeOf(Element("point", {90, 10}), 0, {}),
-      sim::sheet::ShapeOf(Element("line", {0, 1, 100, 1}), 0, {}),
+      ShapeOf("line", {0, 0, 100, 0}),
+      ShapeOf("circle", {50, 50, 20}),
+      ShapeOf("point", {90, 10}),
+      ShapeOf("line", {0, 1, 100, 1}),
   };
   const std::vector<double> halfWidths{0.5, 0.5, 0, 0.5};
   auto hit = [&](Point at) { return sim::sheet::HitTest(shapes, halfWidths, at, 2.0, 1.0); };
