@@ -47,7 +47,7 @@ std::wstring WindowsPath(std::string_view build_path) {
   return path;
 }
 
-ServerProcess::ServerProcess(const std::wstring& exe, std::string_view scenario) {
+ServerProcess::ServerProcess(const std::wstring& exe, std::string_view scenario, std::wstring_view options) {
   EnsureRegistered(exe);
 
   static int started = 0;
@@ -55,7 +55,9 @@ ServerProcess::ServerProcess(const std::wstring& exe, std::string_view scenario)
   scenarioPath_ = (std::filesystem::temp_directory_path() / (name + L".txt")).wstring();
   std::ofstream(std::filesystem::path(scenarioPath_), std::ios::binary) << scenario;
 
-  std::wstring command_line = L"\"" + exe + L"\" --pipe " + name + L" \"" + scenarioPath_ + L"\"";
+  std::wstring command_line = L"\"" + exe + L"\" --pipe " + name + L" ";
+  if (!options.empty()) command_line += std::wstring(options) + L" ";
+  command_line += L"\"" + scenarioPath_ + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   if (!CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,

@@ -17,9 +17,10 @@ std::wstring WindowsPath(std::string_view build_path);
 
 class ServerProcess {
  public:
-  // Starts `exe` serving `scenario` (the text of a scenario file) and waits until clients
-  // can attach. Registers hostsim first when the ProgID does not resolve yet.
-  ServerProcess(const std::wstring& exe, std::string_view scenario);
+  // Starts `exe` serving `scenario` (the text of a scenario file), with `options` on its
+  // command line ("--window"), and waits until clients can attach. Registers hostsim first
+  // when the ProgID does not resolve yet.
+  ServerProcess(const std::wstring& exe, std::string_view scenario, std::wstring_view options = {});
   // Ends the process: "quit", or killed when it does not answer.
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;

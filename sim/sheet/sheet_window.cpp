@@ -23,6 +23,7 @@ constexpr int kStatusHeight = 26;
 constexpr int kPaperMargin = 28;
 constexpr int kPanelHeaderHeight = 64;
 constexpr int kRowHeight = 24;
+constexpr int kRowsPerWheelNotch = 3;
 constexpr int kRowIndent = 12;
 constexpr int kSwatchWidth = 30;
 constexpr int kNameColumn = 52;
@@ -224,7 +225,9 @@ struct SheetWindow::Scene {
   Bounds paper;
   Viewport view;  // at the window's own size
   RECT client{}, sheetArea{}, panel{}, status{};
-  std::vector<RECT> rows;  // the side list, one row per element
+  RECT list{};             // the part of the panel below its header that holds the rows
+  std::vector<RECT> rows;  // one per element; empty for a row scrolled out of the list
+  std::size_t fit = 0;     // rows the list shows at a time
 
   bool IsSelected(std::size_t i) const { return i < selected.size() && selected[i]; }
 };
@@ -259,6 +262,8 @@ bool SheetWindow::Create(int showCommand) {
                             width, height, nullptr, nullptr, windowClass.hInstance, this);
   if (!window_) return false;
   dpi_ = GetDpiForWindow(window_);
+  scrollBar_ = CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | SBS_VERT, 0, 0, 0, 0, window_, nullptr,
+                               windowClass.hInstance, nullptr);
   Refresh();
   ShowWindow(window_, showCommand);
   UpdateWindow(window_);
@@ -320,9 +325,30 @@ const SheetWindow::Scene& SheetWindow::CurrentScene() {
   for (const sim::ElementData& element : scene->elements)
     scene->penPixels.push_back(PenPixels(element.width, scene->view.scale));
 
-  LONG top = scene->panel.top + Px(kPanelHeaderHeight);
-  for (std::size_t i = 0; i < scene->elements.size(); ++i, top += Px(kRowHeight))
-    scene->rows.push_back({scene->panel.left, top, scene->panel.right, top + Px(kRowHeight)});
+  // The side list: as many rows as fit, from the first one scrolled to, and a scroll bar
+  // beside them when there are more.
+  const RECT& panel = scene->panel;
+  scene->list = {panel.left, std::min<LONG>(panel.top + Px(kPanelHeaderHeight), panel.bottom), panel.right, panel.bottom};
+  const std::size_t rows = scene->elements.size();
+  scene->fit = static_cast<std::size_t>((scene->list.bottom - scene->list.top) / Px(kRowHeight));
+  firstRow_ = FirstShownRow(static_cast<std::ptrdiff_t>(firstRow_), rows, scene->fit);
+  const bool scrolls = rows > scene->fit;
+  const int barWidth = scrolls ? GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_) : 0;
+  for (std::size_t i = 0; i < rows; ++i) {
+    const bool shown = i >= firstRow_ && i < firstRow_ + scene->fit;
+    const LONG top = scene->list.top + static_cast<LONG>(i - std::min(i, firstRow_)) * Px(kRowHeight);
+    scene->rows.push_back(shown ? RECT{panel.left, top, panel.right - barWidth, top + Px(kRowHeight)} : RECT{});
+  }
+  if (scrollBar_) {
+    if (scrolls) {
+      MoveWindow(scrollBar_, panel.right - barWidth, scene->list.top, barWidth, scene->list.bottom - scene->list.top,
+                 TRUE);
+      SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, static_cast<int>(rows) - 1,
+                      static_cast<UINT>(scene->fit), static_cast<int>(firstRow_), 0};
+      SetScrollInfo(scrollBar_, SB_CTL, &info, TRUE);
+    }
+    ShowWindow(scrollBar_, scrolls ? SW_SHOWNA : SW_HIDE);
+  }
 
   std::wstring caption = scene->document.empty() ? L"hostsim" : Wide(scene->document) + L" - hostsim";
   if (window_) SetWindowTextW(window_, caption.c_str());
@@ -516,7 +542,7 @@ void SheetWindow::OnPaint() {
   }
   for (std::size_t i = 0; i < scene.rows.size(); ++i) {
     const RECT& row = scene.rows[i];
-    if (row.top >= scene.panel.bottom) break;
+    if (IsRectEmpty(&row)) continue;  // scrolled out of the list
     if (scene.IsSelected(i)) {
       Fill(dc, row, kRowSelected);
     } else if (hover_ == i) {
@@ -552,7 +578,7 @@ void SheetWindow::OnPaint() {
          {scene.panel.left + Px(kKindColumn), row.top, scene.panel.left + Px(kLayerColumn) - Px(4), row.bottom}, kTextDim,
          DT_VCENTER);
     Text(dc, element.layer.empty() ? L"\u2014" : Wide(element.layer),
-         {scene.panel.left + Px(kLayerColumn), row.top, scene.panel.right - Px(kRowIndent), row.bottom}, kText, DT_VCENTER);
+         {scene.panel.left + Px(kLayerColumn), row.top, row.right - Px(kRowIndent), row.bottom}, kText, DT_VCENTER);
   }
 
   // The status line: the element under the mouse, or what happened last, or how to use it.
@@ -609,6 +635,43 @@ void SheetWindow::OnLeftButtonDown(POINT at, bool ctrl) {
   Refresh();
 }
 
+void SheetWindow::ScrollListTo(std::ptrdiff_t firstRow) {
+  const Scene& scene = CurrentScene();
+  const std::size_t next = FirstShownRow(firstRow, scene.rows.size(), scene.fit);
+  if (next == firstRow_) return;
+  firstRow_ = next;
+  Refresh();
+}
+
+void SheetWindow::OnScroll(WORD request) {
+  const Scene& scene = CurrentScene();
+  const auto first = static_cast<std::ptrdiff_t>(firstRow_), page = static_cast<std::ptrdiff_t>(scene.fit);
+  switch (request) {
+    case SB_LINEUP: ScrollListTo(first - 1); break;
+    case SB_LINEDOWN: ScrollListTo(first + 1); break;
+    case SB_PAGEUP: ScrollListTo(first - page); break;
+    case SB_PAGEDOWN: ScrollListTo(first + page); break;
+    case SB_TOP: ScrollListTo(0); break;
+    case SB_BOTTOM: ScrollListTo(static_cast<std::ptrdiff_t>(scene.rows.size())); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+      if (GetScrollInfo(scrollBar_, SB_CTL, &info)) ScrollListTo(info.nTrackPos);
+      break;
+    }
+    default: break;
+  }
+}
+
+// The sheet itself neither scrolls nor zooms, so the wheel is the list's wherever it is turned.
+void SheetWindow::OnMouseWheel(int delta) {
+  wheelDelta_ += delta;
+  const int rows = wheelDelta_ * kRowsPerWheelNotch / WHEEL_DELTA;
+  if (rows == 0) return;
+  wheelDelta_ -= rows * WHEEL_DELTA / kRowsPerWheelNotch;
+  ScrollListTo(static_cast<std::ptrdiff_t>(firstRow_) - rows);
+}
+
 void SheetWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
   dpi_ = dpi;
   SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
@@ -661,6 +724,12 @@ LRESULT SheetWindow::OnMessage(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_LBUTTONDOWN:
       OnLeftButtonDown({GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}, (wparam & MK_CONTROL) != 0);
       return 0;
+    case WM_VSCROLL:
+      if (reinterpret_cast<HWND>(lparam) == scrollBar_) OnScroll(LOWORD(wparam));
+      return 0;
+    case WM_MOUSEWHEEL:
+      OnMouseWheel(GET_WHEEL_DELTA_WPARAM(wparam));
+      return 0;
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
@@ -670,6 +739,7 @@ LRESULT SheetWindow::OnMessage(HWND window, UINT message, WPARAM wparam, LPARAM 
       return 0;
     case WM_NCDESTROY:
       window_ = nullptr;
+      scrollBar_ = nullptr;
       return DefWindowProcW(window, message, wparam, lparam);
     default:
       return DefWindowProcW(window, message, wparam, lparam);

@@ -44,6 +44,9 @@ class SheetWindow {
   void OnMouseMove(POINT at);
   void OnLeftButtonDown(POINT at, bool ctrl);
   void OnDpiChanged(UINT dpi, const RECT& suggested);
+  void OnScroll(WORD request);
+  void OnMouseWheel(int delta);
+  void ScrollListTo(std::ptrdiff_t firstRow);
 
   const Scene& CurrentScene();
   std::optional<std::size_t> ElementAt(POINT at);
@@ -58,6 +61,9 @@ class SheetWindow {
   std::wstring status_;  // the last after-edit step, shown until the next click
   std::unique_ptr<Scene> scene_;  // rebuilt when dirty
   bool dirty_ = true;
+  HWND scrollBar_ = nullptr;  // the side list's, a child: it goes with the window
+  std::size_t firstRow_ = 0;  // of the side list, when it holds more rows than fit
+  int wheelDelta_ = 0;        // wheel turns not yet worth a row
 };
 
 }  // namespace sim::sheet

@@ -145,4 +145,10 @@ std::vector<std::string> AfterClick(const std::vector<std::string>& selection, c
   return next;
 }
 
+std::size_t FirstShownRow(std::ptrdiff_t wanted, std::size_t rows, std::size_t fit) {
+  const std::size_t last = rows > fit ? rows - fit : 0;
+  if (wanted <= 0) return 0;
+  return std::min(static_cast<std::size_t>(wanted), last);
+}
+
 }  // namespace sim::sheet

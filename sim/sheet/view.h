@@ -3,6 +3,7 @@
 // to the selection. Portable: no Windows header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -62,5 +63,9 @@ std::optional<std::size_t> HitTest(const std::vector<Shape>& shapes, const std::
 // leaves it as it was.
 std::vector<std::string> AfterClick(const std::vector<std::string>& selection, const std::optional<std::string>& hit,
                                     bool ctrl);
+
+// The first row the side list shows when `fit` of its `rows` rows fit: `wanted`, kept
+// within the rows so that a scrolled list is never left with empty space at its foot.
+std::size_t FirstShownRow(std::ptrdiff_t wanted, std::size_t rows, std::size_t fit);
 
 }  // namespace sim::sheet

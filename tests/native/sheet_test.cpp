@@ -225,5 +225,22 @@ TEST(SheetPixels, HalvingAveragesEachTwoByTwoBlockPerChannel) {
   EXPECT_EQ(target[2], 0xDEADBEEFu);  // past the image: untouched
 }
 
+TEST(SheetList, ScrollsNoFurtherThanItsLastFullPage) {
+  const struct {
+    std::ptrdiff_t wanted;
+    std::size_t rows, fit, shown;
+  } cases[] = {
+      {0, 10, 30, 0},  {5, 10, 30, 0},  // all fit: never scrolled
+      {5, 30, 30, 0},                    // exactly full
+      {5, 31, 30, 1},                    // one more than fits: one row of scrolling
+      {-3, 100, 30, 0},                  // above the top
+      {42, 100, 30, 42}, {70, 100, 30, 70},  // down to the last full page
+      {71, 100, 30, 70}, {1000, 100, 30, 70},  // and no further
+      {3, 100, 0, 3},                    // a list with no room for a row keeps its place
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(sim::sheet::FirstShownRow(c.wanted, c.rows, c.fit), c.shown) << c.wanted << " " << c.rows << " " << c.fit;
+}
+
 }  // namespace
 }  // namespace quorvel_test

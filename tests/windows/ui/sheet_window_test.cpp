@@ -1,0 +1,172 @@
+// hostsim's sheet window (hostsim --window) under real mouse input: a click on what the
+// sheet shows changes the host's own selection, read back through the control pipe as a
+// client would find it; the side list scrolls when the drawing has more elements than fit.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+#include "sim/client/server_process.h"
+#include "tests/windows/ui/driver.h"
+
+namespace uitest {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kPaper = RGB(255, 255, 255);
+constexpr COLORREF kSelectedRow = RGB(255, 233, 204);  // the list's mark for a selected element
+
+// The pointer goes there, then the button goes down and up where it is: the window system
+// decides which window receives the click, as for a user's.
+void Click(HWND window, POINT clientPoint, bool ctrl = false) {
+  MapWindowPoints(window, nullptr, &clientPoint, 1);
+  SetCursorPos(clientPoint.x, clientPoint.y);
+  std::vector<INPUT> inputs;
+  const auto add = [&](DWORD type, DWORD flags) {
+    INPUT input{};
+    input.type = type;
+    if (type == INPUT_KEYBOARD) {
+      input.ki.wVk = VK_CONTROL;
+      input.ki.dwFlags = flags;
+    } else {
+      input.mi.dwFlags = flags;
+    }
+    inputs.push_back(input);
+  };
+  if (ctrl) add(INPUT_KEYBOARD, 0);
+  add(INPUT_MOUSE, MOUSEEVENTF_LEFTDOWN);
+  add(INPUT_MOUSE, MOUSEEVENTF_LEFTUP);
+  if (ctrl) add(INPUT_KEYBOARD, KEYEVENTF_KEYUP);
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void TurnWheel(HWND window, POINT clientPoint, int notches) {
+  MapWindowPoints(window, nullptr, &clientPoint, 1);
+  SetCursorPos(clientPoint.x, clientPoint.y);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+  input.mi.mouseData = static_cast<DWORD>(notches * WHEEL_DELTA);
+  SendInput(1, &input, sizeof input);
+}
+
+// Where a colour shows in a picture of the window: its bounding box, empty when it does not.
+RECT Extent(const Pixels& pixels, COLORREF colour) {
+  RECT box{pixels.width(), pixels.height(), -1, -1};
+  for (int y = 0; y < pixels.height(); ++y)
+    for (int x = 0; x < pixels.width(); ++x)
+      if (pixels.at(x, y) == colour) box = {std::min(box.left, LONG(x)), std::min(box.top, LONG(y)),
+                                            std::max(box.right, LONG(x + 1)), std::max(box.bottom, LONG(y + 1))};
+  return box.right < 0 ? RECT{} : box;
+}
+
+// A horizontal line drawn in `colour`: the middle of the pixel row that holds most of it, so
+// that the sample swatch in the side list is never taken for it.
+POINT MiddleOfLine(const Pixels& pixels, COLORREF colour) {
+  int bestRow = -1, bestCount = 0, bestLeft = 0, bestRight = 0;
+  for (int y = 0; y < pixels.height(); ++y) {
+    int count = 0, left = pixels.width(), right = -1;
+    for (int x = 0; x < pixels.width(); ++x)
+      if (pixels.at(x, y) == colour) {
+        ++count;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    if (count > bestCount) bestRow = y, bestCount = count, bestLeft = left, bestRight = right;
+  }
+  return {(bestLeft + bestRight) / 2, bestRow};
+}
+
+class SheetWindow : public testing::Test {
+ protected:
+  void Open(std::string_view drawing) {
+    server_.emplace(hostsim::WindowsPath(HOSTSIM_EXE), drawing, L"--window");
+    ASSERT_EQ(server_->failure(), "");
+    ASSERT_TRUE(WaitUntil([&] { return (sheet_ = FindWindowW(L"hostsim.Sheet", nullptr)) && IsWindowVisible(sheet_); }))
+        << "no sheet window";
+  }
+  Pixels Picture() const { return Pixels::Capture(ClientRectOnScreen(sheet_)); }
+  std::vector<std::string> Selection() { return server_->Send("selection Sheet1"); }
+  // The selection once it is `expected`, or as it stands when it never becomes that.
+  std::vector<std::string> SelectionBecomes(const std::vector<std::string>& expected) {
+    std::vector<std::string> now;
+    WaitUntil([&] { return (now = Selection()) == expected; }, 5s);
+    return now;
+  }
+
+  std::optional<hostsim::ServerProcess> server_;
+  HWND sheet_ = nullptr;
+};
+
+TEST_F(SheetWindow, AClickOnAnElementSelectsItInTheHost) {
+  Open("document Sheet1\n"
+       "element Sheet1 red type=0x9D650A00 color=255 width=1.5 geometry=line(40,150,160,150)\n"
+       "element Sheet1 blue type=0x9D650A00 color=0xFF0000 width=1.5 geometry=line(40,100,160,100)\n"
+       "element Sheet1 label type=123456 layer=\"Notes\"\n");
+  ASSERT_TRUE(WaitUntil([&] {
+    const Pixels picture = Picture();
+    return picture.Contains(kRed) && picture.Contains(kBlue);
+  }, 10s)) << "the lines are not drawn";
+  const Pixels picture = Picture();
+  const POINT red = MiddleOfLine(picture, kRed), blue = MiddleOfLine(picture, kBlue);
+  const POINT paper{red.x, (red.y + blue.y) / 2};
+  ASSERT_EQ(picture.at(paper.x, paper.y), kPaper) << "no empty paper between the lines";
+  const HWND scrollBar = FindWindowExW(sheet_, nullptr, L"ScrollBar", nullptr);
+  EXPECT_FALSE(scrollBar && IsWindowVisible(scrollBar)) << "three rows fit: nothing to scroll";
+
+  Click(sheet_, red);
+  EXPECT_THAT(SelectionBecomes({"red"}), ElementsAre("red"));
+  Click(sheet_, blue, true);
+  EXPECT_THAT(SelectionBecomes({"red", "blue"}), ElementsAre("red", "blue"));
+  Click(sheet_, red, true);
+  EXPECT_THAT(SelectionBecomes({"blue"}), ElementsAre("blue"));
+  Click(sheet_, paper);
+  EXPECT_THAT(SelectionBecomes({}), IsEmpty());
+}
+
+TEST_F(SheetWindow, TheSideListScrollsToElementsBeyondItsFoot) {
+  std::string drawing = "document Sheet1\n";
+  for (int i = 1; i <= 60; ++i) drawing += "element Sheet1 e" + std::to_string(i) + " type=0x9D650A00\n";
+  drawing += "select Sheet1 e60\n";
+  Open(drawing);
+  HWND scrollBar = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    scrollBar = FindWindowExW(sheet_, nullptr, L"ScrollBar", nullptr);
+    return scrollBar && IsWindowVisible(scrollBar);
+  }, 10s)) << "sixty rows and no scroll bar";
+  // The last element's row is out of sight, so its mark is not drawn.
+  ASSERT_TRUE(WaitUntil([&] { return Picture().Contains(kPaper); }, 10s)) << "the sheet is not drawn";
+  EXPECT_FALSE(Picture().Contains(kSelectedRow));
+
+  // The wheel, turned over the window, scrolls the list to its end: the mark shows.
+  const RECT client = ClientRectOnScreen(sheet_);
+  const POINT middle{(client.right - client.left) / 2, (client.bottom - client.top) / 2};
+  Click(sheet_, POINT{client.right - client.left - 60, 10});  // the list's heading: takes the focus, selects nothing
+  TurnWheel(sheet_, middle, -30);
+  RECT mark{};
+  ASSERT_TRUE(WaitUntil([&] { return !IsRectEmpty(&(mark = Extent(Picture(), kSelectedRow))); }, 5s))
+      << "the last row did not scroll into sight";
+  EXPECT_THAT(Selection(), ElementsAre("e60"));
+  const LONG rowHeight = mark.bottom - mark.top;
+
+  // A click lands on the row shown there now: the one above the last is e59.
+  Click(sheet_, POINT{(mark.left + mark.right) / 2, mark.top - rowHeight / 2});
+  EXPECT_THAT(SelectionBecomes({"e59"}), ElementsAre("e59"));
+  ASSERT_TRUE(WaitUntil([&] { return Extent(Picture(), kSelectedRow).top == mark.top - rowHeight; }, 5s));
+
+  // The scroll bar's upper arrow moves the list by one row: the mark moves down by one.
+  const RECT bar = RectInParent(scrollBar);
+  Click(sheet_, POINT{(bar.left + bar.right) / 2, bar.top + (bar.right - bar.left) / 2});
+  EXPECT_TRUE(WaitUntil([&] { return Extent(Picture(), kSelectedRow).top == mark.top; }, 5s))
+      << "the arrow did not scroll the list";
+  EXPECT_THAT(Selection(), ElementsAre("e59"));
+}
+
+}  // namespace
+}  // namespace uitest
