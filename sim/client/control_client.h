@@ -24,11 +24,6 @@ inline constexpr std::wstring_view kDefaultPipeName = L"hostsim";
 // \\.\pipe\NAME
 std::wstring PipePath(std::wstring_view name);
 
-// A Windows text (a path, a command-line word) as the pipe and the console carry it.
-inline std::string ToUtf8(std::wstring_view text) {
-  return ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
-}
-
 class UniqueHandle {
  public:
   UniqueHandle() = default;

@@ -270,7 +270,7 @@ Reply Commands::Execute(std::string_view line) {
   }
 }
 
-Reply Commands::RunScenario(std::string_view text, std::string_view file_name) {
+void Commands::RunScenario(std::string_view text, std::string_view file_name) {
   int number = 0;
   while (!text.empty()) {
     auto end = text.find('\n');
@@ -279,10 +279,8 @@ Reply Commands::RunScenario(std::string_view text, std::string_view file_name) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     Reply reply = Execute(line);
-    if (!reply.ok)
-      return Reply::Error(std::string(file_name) + ":" + std::to_string(number) + ": " + reply.lines.front());
+    if (!reply.ok) Fail(std::string(file_name) + ":" + std::to_string(number) + ": " + reply.lines.front());
   }
-  return Reply{};
 }
 
 }  // namespace hostsim

@@ -57,12 +57,13 @@ class Commands {
   Commands(const Commands&) = delete;
   Commands& operator=(const Commands&) = delete;
 
-  // One line of the language. A blank or comment line answers ok, with nothing.
+  // One line of the language. A blank or comment line answers ok, with nothing; a line
+  // that is refused answers its reason.
   Reply Execute(std::string_view line);
 
-  // A whole scenario, line by line; stops at the first line that fails and names it
-  // ("drawing.txt:7: ...").
-  Reply RunScenario(std::string_view text, std::string_view file_name);
+  // A whole scenario, line by line; the first line that is refused stops it, and the
+  // sim::Refusal names it ("drawing.txt:7: ...").
+  void RunScenario(std::string_view text, std::string_view file_name);
 
  private:
   sim::Host& host_;

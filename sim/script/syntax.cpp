@@ -200,4 +200,20 @@ std::string ToUtf8(std::u16string_view text) {
   return utf8;
 }
 
+std::string ToUtf8(std::wstring_view text) {
+  std::u16string utf16;
+  utf16.reserve(text.size());
+  for (wchar_t c : text) {
+    auto code = static_cast<char32_t>(c);  // a whole code point where wchar_t is 32 bits wide
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      utf16.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+      utf16.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+    } else {
+      utf16.push_back(static_cast<char16_t>(code));
+    }
+  }
+  return ToUtf8(utf16);
+}
+
 }  // namespace hostsim

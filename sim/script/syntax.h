@@ -49,5 +49,7 @@ std::string FormatGeometry(const sim::sheet::Geometry& geometry);
 // UTF-8; ToUtf8 passes an unpaired surrogate through as its own code.
 host::Text FromUtf8(std::string_view utf8);
 std::string ToUtf8(std::u16string_view text);
+// A wide text of the system (a path, a command-line word: UTF-16 on Windows), the same way.
+std::string ToUtf8(std::wstring_view text);
 
 }  // namespace hostsim

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "sim/model/refusal.h"
+
 namespace hostsim {
 
 namespace {
@@ -40,10 +42,13 @@ std::string EncodeReply(const Reply& reply) {
 
 // --- server ------------------------------------------------------------------------------
 
-DWORD ControlPipeServer::Open(std::wstring_view name) {
+void ControlPipeServer::Open(std::wstring_view name) {
   path_ = PipePath(name);
   first_ = UniqueHandle(CreateInstance(path_, true));
-  return first_ ? ERROR_SUCCESS : GetLastError();
+  if (!first_)
+    throw sim::Refusal("cannot serve the control pipe " + ToUtf8(path_) + " (error " + std::to_string(GetLastError()) +
+                           "; is another hostsim running?)",
+                       sim::kExitCannotServe);
 }
 
 void ControlPipeServer::Start(Execute execute) {

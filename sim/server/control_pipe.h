@@ -19,9 +19,9 @@ class ControlPipeServer {
  public:
   using Execute = std::function<std::string(const std::string& line)>;
 
-  // Creates the pipe's first instance: fails (with the Win32 error) when another process
-  // already serves the name.
-  DWORD Open(std::wstring_view name);
+  // Creates the pipe's first instance; refused (sim::Refusal, with the Win32 error) when
+  // another process already serves the name.
+  void Open(std::wstring_view name);
   // Accepts connections from now on, on a background thread that lives until the process
   // ends. The first instance made by Open is used first, so a client that found the pipe
   // before this call is served too.

@@ -5,26 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "sim/model/refusal.h"
+#include "sim/script/syntax.h"
 #include "sim/server/control_pipe.h"
 #include "sim/server/registration.h"
 #include "sim/server/server.h"
 
 namespace {
 
-constexpr wchar_t kUsage[] =
-    L"usage:\n"
-    L"  hostsim [--pipe NAME] [--window] [SCENARIO]\n"
-    L"                                      serve the drawing SCENARIO describes; --window\n"
-    L"                                      shows it as a sheet you can click to select\n"
-    L"  hostsim --register [--force]        register for this user as SolidEdge.Application\n"
-    L"  hostsim --unregister                remove that registration\n"
-    L"  hostsim [--pipe NAME] --send COMMAND...\n"
-    L"                                      send one command to a running hostsim\n";
+constexpr char kUsage[] =
+    "usage:\n"
+    "  hostsim [--pipe NAME] [--window] [SCENARIO]\n"
+    "                                      serve the drawing SCENARIO describes; --window\n"
+    "                                      shows it as a sheet you can click to select\n"
+    "  hostsim --register [--force]        register for this user as SolidEdge.Application\n"
+    "  hostsim --unregister                remove that registration\n"
+    "  hostsim [--pipe NAME] --send COMMAND...\n"
+    "                                      send one command to a running hostsim\n";
 
-int Usage(const wchar_t* problem) {
-  if (problem) std::fwprintf(stderr, L"hostsim: %ls\n", problem);
-  std::fputws(kUsage, problem ? stderr : stdout);
-  return problem ? 2 : 0;
+[[noreturn]] void Misused(const std::wstring& problem) {
+  throw sim::Refusal(hostsim::ToUtf8(problem) + "\n" + kUsage, sim::kExitBadRequest);
 }
 
 bool IsEmbedding(std::wstring arg) {
@@ -32,22 +32,18 @@ bool IsEmbedding(std::wstring arg) {
   return arg == L"-embedding" || arg == L"/embedding";
 }
 
-int Send(const std::wstring& pipeName, const std::vector<std::wstring>& words) {
+void Send(const std::wstring& pipeName, const std::vector<std::wstring>& words) {
   std::string line;
   for (const std::wstring& word : words) line += (line.empty() ? "" : " ") + hostsim::ToUtf8(word);
   auto client = hostsim::ControlClient::Connect(pipeName, std::chrono::seconds(2));
-  if (!client) {
-    std::fprintf(stderr, "hostsim: no hostsim is serving %s\n", hostsim::ToUtf8(hostsim::PipePath(pipeName)).c_str());
-    return 2;
-  }
+  if (!client)
+    throw sim::Refusal("no hostsim is serving " + hostsim::ToUtf8(hostsim::PipePath(pipeName)), sim::kExitNoHostsim);
   hostsim::Reply reply = client->Send(line);
-  for (const std::string& text : reply.lines) std::fprintf(reply.ok ? stdout : stderr, "%s\n", text.c_str());
-  return reply.ok ? 0 : 1;
+  if (!reply.ok) throw sim::Refusal(reply.lines.front(), sim::kExitRefused);
+  for (const std::string& text : reply.lines) std::printf("%s\n", text.c_str());
 }
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv) {
+void Run(int argc, wchar_t** argv) {
   hostsim::ServeOptions options;
   bool doRegister = false, doUnregister = false, force = false, send = false;
   std::vector<std::wstring> words;
@@ -57,7 +53,8 @@ int wmain(int argc, wchar_t** argv) {
     if (send) {
       words.push_back(arg);
     } else if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
-      return Usage(nullptr);
+      std::fputs(kUsage, stdout);
+      return;
     } else if (arg == L"--register") {
       doRegister = true;
     } else if (arg == L"--unregister") {
@@ -69,23 +66,38 @@ int wmain(int argc, wchar_t** argv) {
     } else if (arg == L"--send") {
       send = true;
     } else if (arg == L"--pipe") {
-      if (++i == argc) return Usage(L"--pipe needs a name");
+      if (++i == argc) Misused(L"--pipe needs a name");
       options.pipeName = argv[i];
     } else if (IsEmbedding(arg)) {
       options.embedding = true;
     } else if (arg.rfind(L"-", 0) == 0) {
-      return Usage((L"unknown option " + arg).c_str());
+      Misused(L"unknown option " + arg);
     } else if (options.scenario.empty()) {
       options.scenario = arg;
     } else {
-      return Usage(L"one scenario at a time");
+      Misused(L"one scenario at a time");
     }
   }
 
-  if (doRegister + doUnregister + send > 1) return Usage(L"--register, --unregister and --send go alone");
-  if (force && !doRegister) return Usage(L"--force goes with --register");
+  if (doRegister + doUnregister + send > 1) Misused(L"--register, --unregister and --send go alone");
+  if (force && !doRegister) Misused(L"--force goes with --register");
   if (doRegister) return hostsim::Register(force);
   if (doUnregister) return hostsim::Unregister();
-  if (send) return words.empty() ? Usage(L"--send needs a command") : Send(options.pipeName, words);
-  return hostsim::Serve(options);
+  if (send) return words.empty() ? Misused(L"--send needs a command") : Send(options.pipeName, words);
+  hostsim::Serve(options);
+}
+
+}  // namespace
+
+// Every refusal, from the command line to the model, ends up here: said once, and the
+// process ends with its exit code.
+int wmain(int argc, wchar_t** argv) {
+  try {
+    Run(argc, argv);
+    return 0;
+  } catch (const sim::Refusal& refusal) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "hostsim: %s\n", refusal.what());
+    return refusal.exitCode();
+  }
 }

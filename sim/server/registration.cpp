@@ -8,6 +8,8 @@
 #include "host/com/scoped.h"
 #include "host/com/win32.h"
 #include "host/solid_edge.h"
+#include "sim/model/refusal.h"
+#include "sim/script/syntax.h"
 #include "sim/server/identity.h"
 
 #if defined(__MINGW32__)
@@ -68,6 +70,8 @@ void Say(const std::wstring& text) {
   std::fputws((text + L"\n").c_str(), stdout);
   std::fflush(stdout);
 }
+
+[[noreturn]] void Refuse(const std::wstring& why) { throw sim::Refusal(ToUtf8(why), sim::kExitRefused); }
 
 // The registry as hostsim reads it: a root, a view of it, and a name for messages.
 struct Hive {
@@ -184,27 +188,22 @@ HRESULT RegisterTypeLibrary(const std::wstring& exe) {
 
 }  // namespace
 
-int Register(bool force) {
+void Register(bool force) {
   const std::wstring exe = ExePath();
-  const std::wstring clsid = GuidText(kClsid);
 
   std::vector<std::wstring> foreign = ForeignRegistrations();
   if (!foreign.empty()) {
-    Say(force ? L"hostsim: registering over another server, as asked (--force):"
-              : L"hostsim: not registering: another server is registered as the host:");
-    for (const std::wstring& line : foreign) Say(L"  " + line);
-    if (!force) {
-      Say(L"Registering hostsim would hide it from every program this user runs.\n"
-          L"Run hostsim --register --force to do so anyway; hostsim --unregister undoes it.");
-      return 1;
-    }
+    std::wstring list;
+    for (const std::wstring& line : foreign) list += L"\n  " + line;
+    if (!force)
+      Refuse(L"not registering: another server is registered as the host:" + list +
+             L"\nRegistering hostsim would hide it from every program this user runs.\n"
+             L"Run hostsim --register --force to do so anyway; hostsim --unregister undoes it.");
+    Say(L"hostsim: registering over another server, as asked (--force):" + list);
   }
 
   host::com::ScopedCoInitialize com;
-  if (!WriteClass(kUserClasses, exe)) {
-    Say(L"hostsim: cannot write " + std::wstring(kUserClasses.name));
-    return 1;
-  }
+  if (!WriteClass(kUserClasses, exe)) Refuse(L"cannot write " + std::wstring(kUserClasses.name));
   const bool merged = !ProgIdNamesUs();
   if (merged) {
     // Here the per-user entry changes nothing, and writing the merged view would replace a
@@ -213,27 +212,22 @@ int Register(bool force) {
     std::optional<std::wstring> owner = ReadDefault(classesRoot, kProgId + L"\\CLSID");
     if (owner && !SameText(*owner, GuidText(kClsid))) {
       RemoveClass(kUserClasses);
-      Say(L"hostsim: not registering: this COM runtime reads no per-user classes, and " + kProgId +
-          L" is class " + *owner + L" machine-wide");
-      return 1;
+      Refuse(L"not registering: this COM runtime reads no per-user classes, and " + kProgId + L" is class " + *owner +
+             L" machine-wide");
     }
   }
-  if (merged && (!WriteClass(kMergedClasses, exe) || !ProgIdNamesUs())) {
-    Say(L"hostsim: registered, but COM still does not find " + kProgId + L" as hostsim");
-    return 1;
-  }
+  if (merged && (!WriteClass(kMergedClasses, exe) || !ProgIdNamesUs()))
+    Refuse(L"registered, but COM still does not find " + kProgId + L" as hostsim");
   if (HRESULT hr = RegisterTypeLibrary(exe); FAILED(hr)) {
     wchar_t code[16];
     swprintf(code, 16, L"0x%08lX", static_cast<unsigned long>(hr));
-    Say(L"hostsim: registering the type library failed (" + std::wstring(code) + L")");
-    return 1;
+    Refuse(L"registering the type library failed (" + std::wstring(code) + L")");
   }
   Say(L"hostsim: registered " + exe + L" as " + kProgId + L" for this user" +
       (merged ? L" (also in HKEY_CLASSES_ROOT: this COM runtime reads no per-user classes)" : L""));
-  return 0;
 }
 
-int Unregister() {
+void Unregister() {
   const std::wstring ourLibrary = GuidText(kLibid);
   int removed = RemoveClass(kUserClasses) + RemoveClass(kMergedClasses);
 
@@ -247,7 +241,6 @@ int Unregister() {
   if (interfacesOurs && SUCCEEDED(UnRegisterTypeLibForUser(kLibid, kLibMajor, kLibMinor, 0, SYS_WIN64))) ++removed;
 
   Say(removed ? L"hostsim: unregistered for this user" : L"hostsim: nothing of hostsim's was registered");
-  return 0;
 }
 
 }  // namespace hostsim

@@ -5,8 +5,9 @@
 
 namespace hostsim {
 
-// Both return the process exit code and say on the console what they did, or why not.
-int Register(bool force);
-int Unregister();
+// Both say on the console what they did. Register refuses (sim::Refusal) to write over
+// another server's registration and says why; Unregister removes only what is hostsim's.
+void Register(bool force);
+void Unregister();
 
 }  // namespace hostsim

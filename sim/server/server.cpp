@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "sim/server/dispatch.h"
 #include "sim/server/identity.h"
 #include "sim/sheet/sheet_window.h"
+#include "sim/model/refusal.h"
 #include "sim/model/sim_host.h"
 
 namespace hostsim {
@@ -28,6 +30,18 @@ struct Request {
   const std::string& line;
   std::string reply;
   bool quit = false;
+};
+
+// Runs `undo` on the way out of its scope, however it is left.
+class Undo {
+ public:
+  explicit Undo(std::function<void()> undo) : undo_(std::move(undo)) {}
+  Undo(const Undo&) = delete;
+  Undo& operator=(const Undo&) = delete;
+  ~Undo() { undo_(); }
+
+ private:
+  std::function<void()> undo_;
 };
 
 void Print(FILE* stream, const std::string& text) {
@@ -69,7 +83,10 @@ class Server final : public ServerControl {
  public:
   Server() : objects_(busy_), filter_(busy_), commands_(model_, geometries_, *this) {}
 
-  int Run(const ServeOptions& options);
+  void Run(const ServeOptions& options);
+  ~Server() {
+    if (window_) DestroyWindow(window_);
+  }
 
   // ServerControl
   void StartBusy(std::chrono::milliseconds period) override { busy_.Start(period); }
@@ -89,8 +106,8 @@ class Server final : public ServerControl {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  bool LoadScenario(const std::wstring& path);
-  bool CreateControlWindow();
+  void LoadScenario(const std::wstring& path);
+  void CreateControlWindow();
 
   // Declared first, so that it outlives every wrapper that points into it.
   sim::Host model_;
@@ -104,22 +121,17 @@ class Server final : public ServerControl {
   HWND window_ = nullptr;
 };
 
-bool Server::LoadScenario(const std::wstring& path) {
+void Server::LoadScenario(const std::wstring& path) {
   std::ifstream file{std::filesystem::path(path), std::ios::binary};
-  if (!file) {
-    Print(stderr, "hostsim: cannot read " + ToUtf8(path));
-    return false;
-  }
+  if (!file) throw sim::Refusal("cannot read " + ToUtf8(path));
   std::ostringstream text;
   text << file.rdbuf();
-  Reply reply = commands_.RunScenario(text.str(), std::filesystem::path(path).filename().string());
-  if (!reply.ok) Print(stderr, "hostsim: " + reply.lines.front());
-  return reply.ok;
+  commands_.RunScenario(text.str(), std::filesystem::path(path).filename().string());
 }
 
 // A message-only window on the serving thread: commands from the pipe threads are sent
 // to it, so that the model is only ever touched by this thread, between COM calls.
-bool Server::CreateControlWindow() {
+void Server::CreateControlWindow() {
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = GetModuleHandleW(nullptr);
@@ -127,7 +139,10 @@ bool Server::CreateControlWindow() {
   RegisterClassW(&windowClass);
   window_ = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                             windowClass.hInstance, this);
-  return window_ != nullptr;
+  if (!window_)
+    throw sim::Refusal("cannot make the window the control pipe talks to (error " + std::to_string(GetLastError()) +
+                           ")",
+                       sim::kExitCannotServe);
 }
 
 LRESULT CALLBACK Server::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -153,30 +168,34 @@ LRESULT CALLBACK Server::WindowProc(HWND window, UINT message, WPARAM wparam, LP
   }
 }
 
-int Server::Run(const ServeOptions& options) {
+void Server::Run(const ServeOptions& options) {
   host::com::ScopedCoInitialize apartment;
-  if (!apartment.ok()) {
-    Print(stderr, "hostsim: COM could not be started");
-    return 3;
-  }
-  if (!options.scenario.empty() && !LoadScenario(options.scenario)) return 2;
-  if (std::exchange(quitRequested_, false)) return 0;
+  if (!apartment.ok()) throw sim::Refusal("COM could not be started", sim::kExitCannotServe);
+  if (!options.scenario.empty()) LoadScenario(options.scenario);
+  if (std::exchange(quitRequested_, false)) return;
 
+  // What follows is taken back on every way out, in the reverse order.
   ComPtr<IMessageFilter> previousFilter;
   CoRegisterMessageFilter(&filter_, previousFilter.GetAddressOf());
+  const Undo restoreFilter([&] { CoRegisterMessageFilter(previousFilter.Get(), nullptr); });
 
   ComPtr<IDispatch> application;
   application.Attach(objects_.Wrap(model_.Application(), Kind::Application));
+  const Undo disconnect([&] {
+    objects_.DisconnectAll();
+    application.Reset();
+  });
   ApplicationFactory factory(application.Get());
 
   // Started by COM for one client: done when that client is.
   if (options.embedding) objects_.OnApplicationReleased([] { PostQuitMessage(0); });
   DWORD classCookie = 0;
   if (options.embedding &&
-      FAILED(CoRegisterClassObject(kClsid, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &classCookie))) {
-    Print(stderr, "hostsim: COM refused the class registration");
-    return 3;
-  }
+      FAILED(CoRegisterClassObject(kClsid, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &classCookie)))
+    throw sim::Refusal("COM refused the class registration", sim::kExitCannotServe);
+  const Undo revokeClass([&] {
+    if (classCookie) CoRevokeClassObject(classCookie);
+  });
 
   // How clients find the host: "SolidEdge.Application" names hostsim's class in the
   // registry, and the application is in the running object table under that class. The
@@ -186,69 +205,57 @@ int Server::Run(const ServeOptions& options) {
   HRESULT registered = RegisterActiveObject(application.Get(), kClsid, ACTIVEOBJECT_WEAK, &rotCookie);
   if (registered != S_OK) {
     if (SUCCEEDED(registered)) RevokeActiveObject(rotCookie, nullptr);
-    Print(stderr, registered == MK_S_MONIKERALREADYREGISTERED
-                      ? "hostsim: another hostsim is running already"
-                      : "hostsim: the running object table refused the application");
-    if (classCookie) CoRevokeClassObject(classCookie);
-    return 3;
+    throw sim::Refusal(registered == MK_S_MONIKERALREADYREGISTERED
+                           ? "another hostsim is running already"
+                           : "the running object table refused the application",
+                       sim::kExitCannotServe);
   }
+  const Undo revokeActive([&] { RevokeActiveObject(rotCookie, nullptr); });
+
   ControlPipeServer pipe;
-  const DWORD pipeError = CreateControlWindow() ? pipe.Open(options.pipeName) : GetLastError();
-  int exitCode = 0;
-  if (pipeError != ERROR_SUCCESS) {
-    Print(stderr, "hostsim: cannot serve the control pipe " + ToUtf8(PipePath(options.pipeName)) + " (error " +
-                      std::to_string(pipeError) + "; is another hostsim running?)");
-    exitCode = 3;
-  } else {
-    HWND window = window_;
-    pipe.Start([window](const std::string& line) {
-      Request request{line, {}, false};
-      if (!SendMessageW(window, kRunCommand, 0, reinterpret_cast<LPARAM>(&request)))
-        return EncodeReply(Reply::Error("hostsim is stopping"));
-      // The reply is written first, then the quit is posted: the client hears "ok".
-      if (request.quit) PostMessageW(window, kQuit, 0, 0);
-      return request.reply;
+  CreateControlWindow();
+  pipe.Open(options.pipeName);
+  HWND window = window_;
+  pipe.Start([window](const std::string& line) {
+    Request request{line, {}, false};
+    if (!SendMessageW(window, kRunCommand, 0, reinterpret_cast<LPARAM>(&request)))
+      return EncodeReply(Reply::Error("hostsim is stopping"));
+    // The reply is written first, then the quit is posted: the client hears "ok".
+    if (request.quit) PostMessageW(window, kQuit, 0, 0);
+    return request.reply;
+  });
+  // Closing the sheet ends hostsim, as closing Solid Edge would.
+  if (options.window) {
+    sheet_.emplace(model_, geometries_);
+    // Serving goes on without it: the host is still there for its clients.
+    if (!sheet_->Create(SW_SHOWNORMAL)) Print(stderr, "hostsim: the sheet window could not be created");
+    // A client's write shows at once; members 6 and 9 of a selection are the sheet's steps
+    // after an edit.
+    objects_.OnClientEdit([this](Kind kind, const std::string& id, DISPID member) {
+      if (!sheet_) return;
+      if (kind == Kind::Selection) {
+        sheet_->AfterEdit(model_.DocumentOfSelection(id), member);
+      } else {
+        sheet_->Refresh();
+      }
     });
-    // Closing the sheet ends hostsim, as closing Solid Edge would.
-    if (options.window) {
-      sheet_.emplace(model_, geometries_);
-      if (!sheet_->Create(SW_SHOWNORMAL)) Print(stderr, "hostsim: the sheet window could not be created");
-      // A client's write shows at once; members 6 and 9 of a selection are the sheet's steps
-      // after an edit.
-      objects_.OnClientEdit([this](Kind kind, const std::string& id, DISPID member) {
-        if (!sheet_) return;
-        if (kind == Kind::Selection) {
-          sheet_->AfterEdit(model_.DocumentOfSelection(id), member);
-        } else {
-          sheet_->Refresh();
-        }
-      });
-    }
-    // The pipe is the ready signal: it exists only once the application is attachable.
-    Print(stdout, "hostsim: running as SolidEdge.Application; control pipe " + ToUtf8(PipePath(options.pipeName)));
-
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
   }
+  const Undo closeSheet([&] { sheet_.reset(); });
+  // The pipe is the ready signal: it exists only once the application is attachable.
+  Print(stdout, "hostsim: running as SolidEdge.Application; control pipe " + ToUtf8(PipePath(options.pipeName)));
 
-  sheet_.reset();
-  RevokeActiveObject(rotCookie, nullptr);
-  if (classCookie) CoRevokeClassObject(classCookie);
-  objects_.DisconnectAll();
-  application.Reset();
-  CoRegisterMessageFilter(previousFilter.Get(), nullptr);
-  if (window_) DestroyWindow(window_);
-  return exitCode;
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
 }
 
 }  // namespace
 
-int Serve(const ServeOptions& options) {
+void Serve(const ServeOptions& options) {
   Server server;
-  return server.Run(options);
+  server.Run(options);
 }
 
 }  // namespace hostsim

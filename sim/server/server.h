@@ -17,9 +17,9 @@ struct ServeOptions {
   bool window = false;     // show the active document as a sheet the user can click
 };
 
-// Runs until a client sends "quit" or the process is ended. Returns the exit code:
-// 0 after quit, 2 for a scenario that cannot be read, 3 when hostsim cannot serve
-// (another host already running, the pipe taken, COM refusing).
-int Serve(const ServeOptions& options);
+// Runs until a client sends "quit" or the process is ended. A scenario that cannot be read
+// and a host that cannot be served (another host already running, the pipe taken, COM
+// refusing) are refused with a sim::Refusal carrying hostsim's exit code for them.
+void Serve(const ServeOptions& options);
 
 }  // namespace hostsim

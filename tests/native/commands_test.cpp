@@ -5,6 +5,7 @@
 
 #include "host/error.h"
 #include "host/solid_edge.h"
+#include "sim/model/refusal.h"
 #include "sim/script/commands.h"
 #include "sim/model/sim_host.h"
 #include "sim/sheet/geometry.h"
@@ -46,7 +47,7 @@ class CommandsTest : public testing::Test {
 };
 
 TEST_F(CommandsTest, AScenarioBuildsTheDrawingItDescribes) {
-  Reply reply = commands.RunScenario(
+  commands.RunScenario(
       "# two sheets\r\n"
       "document Sheet1\n"
       "element Sheet1 a type=0x9D650A00 layer=\"Walls \\\"A\\\"\" color=-1 width=0.35 dash=\"  \" "
@@ -59,7 +60,6 @@ TEST_F(CommandsTest, AScenarioBuildsTheDrawingItDescribes) {
       "active Sheet1\n"
       "busy 1500\n",
       "drawing.txt");
-  ASSERT_TRUE(reply.ok) << reply.lines.front();
 
   const sim::ElementData& a = host.element("a");
   EXPECT_EQ(a.type, host::Value::I4(-1654322688));
@@ -124,9 +124,13 @@ TEST_F(CommandsTest, MistakesAreRefusedWithTheirReason) {
 }
 
 TEST_F(CommandsTest, AScenarioStopsAtItsFirstBadLineAndNamesIt) {
-  Reply reply = commands.RunScenario("document Sheet1\n\nselect Sheet1 nothing\ndocument Sheet2\n", "drawing.txt");
-  EXPECT_FALSE(reply.ok);
-  EXPECT_THAT(reply.lines, ElementsAre("drawing.txt:3: element nothing is not in Sheet1"));
+  try {
+    commands.RunScenario("document Sheet1\n\nselect Sheet1 nothing\ndocument Sheet2\n", "drawing.txt");
+    ADD_FAILURE() << "the third line should stop the scenario";
+  } catch (const sim::Refusal& refusal) {
+    EXPECT_STREQ(refusal.what(), "drawing.txt:3: element nothing is not in Sheet1");
+    EXPECT_EQ(refusal.exitCode(), sim::kExitBadRequest);
+  }
   EXPECT_THAT(host.DocumentNames(), ElementsAre("Sheet1"));
 }
 

@@ -122,6 +122,8 @@ TEST(Syntax, Utf8CarriesEveryPlaneBothWays) {
     EXPECT_EQ(hostsim::FromUtf8(c.utf8), c.text) << c.utf8;
     EXPECT_EQ(hostsim::ToUtf8(c.text), c.utf8) << c.utf8;
   }
+  EXPECT_EQ(hostsim::ToUtf8(std::wstring_view(L"C:\\Ebene \u00FC\\\U0001F4D0.txt")),
+            "C:\\Ebene \xC3\xBC\\\xF0\x9F\x93\x90.txt");  // a path, as the system gives it
   // Truncated sequences, stray continuation bytes and bytes no UTF-8 text holds.
   for (std::string bad : {"\xC3", "\xE2\x80", "\xF0\x9F\x93", "\x80", "a\xBF", "\xC3(", "\xFF"})
     EXPECT_THAT(RefusalOf([&] { hostsim::FromUtf8(bad); }), "the text is not UTF-8") << testing::PrintToString(bad);
