@@ -26,6 +26,15 @@ void NoMoreThan(const Words& words, std::size_t count) {
   if (words.size() > count) Fail("unexpected \"" + words[count].value + "\"");
 }
 
+// A command's one word, which must be `yes` or `no`: whether it is `yes`.
+bool Choice(const Words& words, const std::string& yes, const std::string& no) {
+  NoMoreThan(words, 2);
+  const std::string expected = yes + " or " + no;
+  const std::string& word = Positional(words, 1, expected.c_str());
+  if (word != yes && word != no) Fail("expected " + expected);
+  return word == yes;
+}
+
 // What an element is made of: the model's data, and the shape the sheet draws for it.
 struct Drawn {
   sim::ElementData element;
@@ -141,10 +150,7 @@ Commands::Commands(sim::Host& host, sim::sheet::Geometries& geometries, ServerCo
        }},
       {"application",
        [this](const Words& w) {
-         NoMoreThan(w, 2);
-         const std::string& what = Positional(w, 1, "interface or no-interface");
-         if (what != "interface" && what != "no-interface") Fail("expected interface or no-interface");
-         host_.SetApplicationOffersInterface(what == "interface");
+         host_.SetApplicationOffersInterface(Choice(w, "interface", "no-interface"));
          return Reply{};
        }},
 
@@ -222,10 +228,7 @@ Commands::Commands(sim::Host& host, sim::sheet::Geometries& geometries, ServerCo
        }},
       {"log",
        [this](const Words& w) {
-         NoMoreThan(w, 2);
-         const std::string& state = Positional(w, 1, "on or off");
-         if (state != "on" && state != "off") Fail("expected on or off");
-         host_.SetLogging(state == "on");
+         host_.SetLogging(Choice(w, "on", "off"));
          return Reply{};
        }},
       {"clear",

@@ -11,6 +11,17 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& why) { throw sim::Refusal(why); }
 
+// One code point, as one UTF-16 unit or a surrogate pair.
+void AppendUtf16(std::u16string& text, char32_t code) {
+  if (code >= 0x10000) {
+    code -= 0x10000;
+    text.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+    text.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+  } else {
+    text.push_back(static_cast<char16_t>(code));
+  }
+}
+
 [[noreturn]] void NotA(std::string_view what, std::string_view kind, std::string_view text) {
   Fail(std::string(what) + " must be " + std::string(kind) + ", not \"" + std::string(text) + "\"");
 }
@@ -164,13 +175,7 @@ host::Text FromUtf8(std::string_view utf8) {
       code = (code << 6) | (next & 0x3F);
     }
     i += extra + 1;
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      text.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-      text.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-    } else {
-      text.push_back(static_cast<char16_t>(code));
-    }
+    AppendUtf16(text, code);
   }
   return text;
 }
@@ -203,16 +208,8 @@ std::string ToUtf8(std::u16string_view text) {
 std::string ToUtf8(std::wstring_view text) {
   std::u16string utf16;
   utf16.reserve(text.size());
-  for (wchar_t c : text) {
-    auto code = static_cast<char32_t>(c);  // a whole code point where wchar_t is 32 bits wide
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      utf16.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-      utf16.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-    } else {
-      utf16.push_back(static_cast<char16_t>(code));
-    }
-  }
+  // A whole code point each where wchar_t is 32 bits wide.
+  for (wchar_t c : text) AppendUtf16(utf16, static_cast<char32_t>(c));
   return ToUtf8(utf16);
 }
 

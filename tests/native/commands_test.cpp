@@ -109,6 +109,8 @@ TEST_F(CommandsTest, MistakesAreRefusedWithTheirReason) {
       {"fault e Layer nth=-1", "nth must be a whole number"},
       {"busy soon", "busy must be a whole number"},
       {"clear everything", "cannot clear"},
+      {"log maybe", "expected on or off"},
+      {"application", "expected interface or no-interface"},
       {"document Sheet1", "exists already"},
   };
   for (const auto& c : cases) {
