@@ -50,19 +50,8 @@ std::optional<ControlClient> ControlClient::Connect(std::wstring_view name, std:
 bool ControlClient::ReadLine(std::string& line) { return ReadLineFrom(pipe_.get(), buffered_, line); }
 
 Reply ControlClient::Send(std::string_view command) {
-  const Reply gone = Reply::Error("hostsim is gone");
-  if (!WriteAll(pipe_.get(), std::string(command) + "\n")) return gone;
-  std::string status;
-  if (!ReadLine(status)) return gone;
-  if (status.rfind("error ", 0) == 0) return Reply::Error(status.substr(6));
-  if (status.rfind("ok ", 0) != 0) return Reply::Error("hostsim answered \"" + status + "\"");
-  Reply reply;
-  for (unsigned long n = std::stoul(status.substr(3)); n > 0; --n) {
-    std::string line;
-    if (!ReadLine(line)) return gone;
-    reply.lines.push_back(std::move(line));
-  }
-  return reply;
+  if (!WriteAll(pipe_.get(), std::string(command) + "\n")) return Reply::Error("hostsim is gone");
+  return DecodeReply([this](std::string& line) { return ReadLine(line); });
 }
 
 }  // namespace hostsim

@@ -4,7 +4,7 @@
 // host plays busy, and nothing it does shows up in the host's call log.
 //
 // Protocol: the client writes one command per line (UTF-8, "\n"); the server answers
-// "ok N" followed by N lines, or "error WHY" on one line.
+// in the form of sim/script/reply.h.
 #pragma once
 
 #include <chrono>
@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "host/com/win32.h"
-#include "sim/script/commands.h"
+#include "sim/script/reply.h"
 
 namespace hostsim {
 

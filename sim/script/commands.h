@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim/model/sim_host.h"
+#include "sim/script/reply.h"
 #include "sim/script/syntax.h"
 #include "sim/sheet/geometry.h"
 
@@ -41,13 +42,6 @@ class ServerControl {
 
  protected:
   ~ServerControl() = default;
-};
-
-struct Reply {
-  bool ok = true;
-  std::vector<std::string> lines;  // the answer; for an error, its one line of explanation
-
-  static Reply Error(std::string why) { return Reply{false, {std::move(why)}}; }
 };
 
 class Commands {

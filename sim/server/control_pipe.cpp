@@ -3,18 +3,13 @@
 #include <thread>
 
 #include "sim/model/refusal.h"
+#include "sim/script/syntax.h"
 
 namespace hostsim {
 
 namespace {
 
 constexpr DWORD kBufferSize = 64 * 1024;
-
-std::string OneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\n' || c == '\r') c = ' ';
-  return text;
-}
 
 HANDLE CreateInstance(const std::wstring& path, bool first) {
   return CreateNamedPipeW(path.c_str(), PIPE_ACCESS_DUPLEX | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
@@ -32,15 +27,6 @@ void Serve(UniqueHandle pipe, const ControlPipeServer::Execute& execute) {
 }
 
 }  // namespace
-
-std::string EncodeReply(const Reply& reply) {
-  if (!reply.ok) return "error " + OneLine(reply.lines.empty() ? "failed" : reply.lines.front()) + "\n";
-  std::string text = "ok " + std::to_string(reply.lines.size()) + "\n";
-  for (const std::string& line : reply.lines) text += OneLine(line) + "\n";
-  return text;
-}
-
-// --- server ------------------------------------------------------------------------------
 
 void ControlPipeServer::Open(std::wstring_view name) {
   path_ = PipePath(name);

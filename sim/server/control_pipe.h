@@ -10,9 +10,6 @@
 
 namespace hostsim {
 
-// A reply as it travels: "ok N" and N lines, or "error WHY".
-std::string EncodeReply(const Reply& reply);
-
 // The server side. Each connection is served on a thread of its own, which hands every
 // line to `execute` and writes back what it returns (an encoded reply).
 class ControlPipeServer {

@@ -9,13 +9,13 @@
 #include <utility>
 
 #include "host/com/scoped.h"
-#include "sim/server/busy.h"
+#include "sim/model/refusal.h"
+#include "sim/model/sim_host.h"
 #include "sim/script/commands.h"
+#include "sim/server/busy.h"
 #include "sim/server/dispatch.h"
 #include "sim/server/identity.h"
 #include "sim/sheet/sheet_window.h"
-#include "sim/model/refusal.h"
-#include "sim/model/sim_host.h"
 
 namespace hostsim {
 
