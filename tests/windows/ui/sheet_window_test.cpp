@@ -9,6 +9,7 @@
 
 #include "sim/client/server_process.h"
 #include "tests/windows/ui/driver.h"
+#include "tests/windows/ui/session.h"
 
 namespace uitest {
 namespace {
@@ -22,38 +23,47 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kPaper = RGB(255, 255, 255);
 constexpr COLORREF kSelectedRow = RGB(255, 233, 204);  // the list's mark for a selected element
 
-// The pointer goes there, then the button goes down and up where it is: the window system
-// decides which window receives the click, as for a user's.
-void Click(HWND window, POINT clientPoint, bool ctrl = false) {
+// Mouse input at a point of the window, as the system's own input: the window system
+// decides which window it reaches. The pointer is moved first and each event carries the
+// point too, so that no event goes where the pointer was before.
+void SendMouse(HWND window, POINT clientPoint, std::vector<DWORD> events, DWORD wheel = 0, bool ctrl = false) {
   MapWindowPoints(window, nullptr, &clientPoint, 1);
   SetCursorPos(clientPoint.x, clientPoint.y);
+  WaitUntil([&] {
+    POINT at{};
+    return GetCursorPos(&at) && at.x == clientPoint.x && at.y == clientPoint.y;
+  }, 2s);
+  const LONG x = MulDiv(clientPoint.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  const LONG y = MulDiv(clientPoint.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
   std::vector<INPUT> inputs;
-  const auto add = [&](DWORD type, DWORD flags) {
+  const auto key = [&](DWORD flags) {
     INPUT input{};
-    input.type = type;
-    if (type == INPUT_KEYBOARD) {
-      input.ki.wVk = VK_CONTROL;
-      input.ki.dwFlags = flags;
-    } else {
-      input.mi.dwFlags = flags;
-    }
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = VK_CONTROL;
+    input.ki.dwFlags = flags;
     inputs.push_back(input);
   };
-  if (ctrl) add(INPUT_KEYBOARD, 0);
-  add(INPUT_MOUSE, MOUSEEVENTF_LEFTDOWN);
-  add(INPUT_MOUSE, MOUSEEVENTF_LEFTUP);
-  if (ctrl) add(INPUT_KEYBOARD, KEYEVENTF_KEYUP);
+  if (ctrl) key(0);
+  events.insert(events.begin(), MOUSEEVENTF_MOVE);
+  for (DWORD event : events) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = x;
+    input.mi.dy = y;
+    input.mi.dwFlags = event | MOUSEEVENTF_ABSOLUTE;
+    if (event == MOUSEEVENTF_WHEEL) input.mi.mouseData = wheel;
+    inputs.push_back(input);
+  }
+  if (ctrl) key(KEYEVENTF_KEYUP);
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
+void Click(HWND window, POINT clientPoint, bool ctrl = false) {
+  SendMouse(window, clientPoint, {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}, 0, ctrl);
+}
+
 void TurnWheel(HWND window, POINT clientPoint, int notches) {
-  MapWindowPoints(window, nullptr, &clientPoint, 1);
-  SetCursorPos(clientPoint.x, clientPoint.y);
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = MOUSEEVENTF_WHEEL;
-  input.mi.mouseData = static_cast<DWORD>(notches * WHEEL_DELTA);
-  SendInput(1, &input, sizeof input);
+  SendMouse(window, clientPoint, {MOUSEEVENTF_WHEEL}, static_cast<DWORD>(notches * WHEEL_DELTA));
 }
 
 // Where a colour shows in a picture of the window: its bounding box, empty when it does not.
@@ -130,6 +140,31 @@ TEST_F(SheetWindow, AClickOnAnElementSelectsItInTheHost) {
   EXPECT_THAT(SelectionBecomes({}), IsEmpty());
 }
 
+// The demo's path: Quorvel captures the selected source, the user clicks a destination on
+// the sheet and presses Match; the sheet takes its steps after the edit.
+TEST_F(SheetWindow, AMatchFromQuorvelOnAClickedElementClearsTheSheetsSelection) {
+  Open("document Sheet1\n"
+       "element Sheet1 red type=0x9D650A00 layer=\"Outline\" color=255 width=1.5 geometry=line(40,150,160,150)\n"
+       "element Sheet1 blue type=0x9D650A00 layer=\"Sketch\" color=0xFF0000 width=1.5 geometry=line(40,100,160,100)\n"
+       "select Sheet1 red\n");
+  ASSERT_TRUE(WaitUntil([&] { return Picture().Contains(kBlue); }, 10s)) << "the lines are not drawn";
+  // Found before Quorvel's own pictures, blue among them, can show over the sheet.
+  const POINT blue = MiddleOfLine(Picture(), kBlue);
+  ChildProcess quorvel = StartQuorvel();
+  const HWND form1 = WaitForForm1(quorvel);
+  ASSERT_TRUE(form1) << "Quorvel did not start";
+
+  Click(sheet_, blue);
+  ASSERT_THAT(SelectionBecomes({"blue"}), ElementsAre("blue"));
+  PostClick(ChildWithText(form1, L"&Match"));
+
+  EXPECT_THAT(SelectionBecomes({}), IsEmpty()) << "member 6 did not clear the sheet's selection";
+  EXPECT_EQ(server_->One("get blue"), "blue type=-1654322688 layer=\"Outline\" color=255 width=1.5 dash=\"Continuous\" "
+                                      "geometry=line(40,100,160,100)");
+  // The blue line is drawn red now.
+  EXPECT_TRUE(WaitUntil([&] { return Picture().at(blue.x, blue.y) == kRed; }, 5s)) << "the sheet was not redrawn";
+}
+
 TEST_F(SheetWindow, TheSideListScrollsToElementsBeyondItsFoot) {
   std::string drawing = "document Sheet1\n";
   for (int i = 1; i <= 60; ++i) drawing += "element Sheet1 e" + std::to_string(i) + " type=0x9D650A00\n";
@@ -147,7 +182,11 @@ TEST_F(SheetWindow, TheSideListScrollsToElementsBeyondItsFoot) {
   // The wheel, turned over the window, scrolls the list to its end: the mark shows.
   const RECT client = ClientRectOnScreen(sheet_);
   const POINT middle{(client.right - client.left) / 2, (client.bottom - client.top) / 2};
-  Click(sheet_, POINT{client.right - client.left - 60, 10});  // the list's heading: takes the focus, selects nothing
+  // The wheel turns for the window with the focus: a click on the list's heading gives it,
+  // and selects nothing.
+  Click(sheet_, POINT{client.right - client.left - 60, 10});
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == sheet_; }, 5s)) << "the sheet did not come to the front";
+  EXPECT_THAT(Selection(), ElementsAre("e60"));
   TurnWheel(sheet_, middle, -30);
   RECT mark{};
   ASSERT_TRUE(WaitUntil([&] { return !IsRectEmpty(&(mark = Extent(Picture(), kSelectedRow))); }, 5s))
