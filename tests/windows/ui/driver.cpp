@@ -304,6 +304,51 @@ void PostAltKey(HWND window, WORD key) {
   PostMessageW(window, WM_SYSKEYUP, key, 1 | (static_cast<LPARAM>(scan) << 16) | alt | (1LL << 30) | (1LL << 31));
 }
 
+namespace {
+
+void SendKeyboard(WORD key, DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = flags;
+  SendInput(1, &input, sizeof input);
+}
+
+void SendMouse(DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  SendInput(1, &input, sizeof input);
+}
+
+}  // namespace
+
+void TypeKey(WORD key) {
+  SendKeyboard(key, 0);
+  SendKeyboard(key, KEYEVENTF_KEYUP);
+}
+
+void TypeAltKey(WORD key) {
+  SendKeyboard(VK_MENU, 0);
+  TypeKey(key);
+  SendKeyboard(VK_MENU, KEYEVENTF_KEYUP);
+}
+
+void MovePointer(HWND window, POINT at) {
+  MapWindowPoints(window, nullptr, &at, 1);
+  SetCursorPos(at.x, at.y);
+}
+
+void PressMouseButton() { SendMouse(MOUSEEVENTF_LEFTDOWN); }
+void ReleaseMouseButton() { SendMouse(MOUSEEVENTF_LEFTUP); }
+
+void ClickMouse(HWND window, POINT at) {
+  MovePointer(window, at);
+  PressMouseButton();
+  ReleaseMouseButton();
+}
+
 HWND FocusOf(HWND window) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;

@@ -103,6 +103,16 @@ void PostMouseMove(HWND window, POINT clientPoint);
 void PostKey(HWND window, WORD virtualKey);
 void PostAltKey(HWND window, WORD virtualKey);  // Alt held down with the key
 
+// Real input, as the keyboard and the mouse give it: the window system decides where it goes
+// (the focused control, the window under the pointer, the one holding the capture), and a
+// character typed reaches its target before the next key.
+void TypeKey(WORD virtualKey);
+void TypeAltKey(WORD virtualKey);  // Alt held down with the key
+void MovePointer(HWND window, POINT clientPoint);
+void PressMouseButton();  // the left button, where the pointer is
+void ReleaseMouseButton();
+void ClickMouse(HWND window, POINT clientPoint);  // moves there, presses and releases
+
 // The control that has the keyboard focus in the thread that owns `window`.
 HWND FocusOf(HWND window);
 

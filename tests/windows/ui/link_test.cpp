@@ -17,12 +17,6 @@ using WebLink = MainWindow;
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
-// A real pointer move: the window system decides which window is under it.
-void MovePointer(HWND window, POINT clientPoint) {
-  MapWindowPoints(window, nullptr, &clientPoint, 1);
-  SetCursorPos(clientPoint.x, clientPoint.y);
-}
-
 TEST_F(WebLink, TurnsBlueUnderThePointerAndBackOnlyOverTheBareWindow) {
   const HWND label = Control(ui::kLabelText);
   const COLORREF normal = GetSysColor(COLOR_BTNTEXT);
