@@ -186,6 +186,34 @@ TEST_F(MainWindow, SpaceAndEnterPressTheFocusedControl) {
   EXPECT_TRUE(quorvel_->running());
 }
 
+// The heavy border shows what Enter presses: the push button that has the focus, Match from
+// anywhere else.
+TEST_F(MainWindow, TheDefaultBorderFollowsTheFocusedButton) {
+  const auto bordered = [&](std::wstring_view button) {
+    return (StyleOf(Control(button)) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+  };
+  const auto onlyBordered = [&](std::wstring_view button) {
+    return WaitUntil(
+        [&] {
+          for (std::wstring_view each : {L"&Match", L"&Close", L"&Help"})
+            if (bordered(each) != (each == button)) return false;
+          return true;
+        },
+        5s);
+  };
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Layer"); }, 5s));
+  EXPECT_TRUE(onlyBordered(L"&Match"));
+  for (int i = 0; i < 4; ++i) TypeKey(VK_TAB);  // to Help
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Help"); }, 5s));
+  EXPECT_TRUE(onlyBordered(L"&Help"));
+  TypeKey(VK_TAB);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Close"); }, 5s));
+  EXPECT_TRUE(onlyBordered(L"&Close"));
+  TypeAltKey('C');  // to Color: back to Match
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Color"); }, 5s));
+  EXPECT_TRUE(onlyBordered(L"&Match"));
+}
+
 // Two quick clicks are two clicks: Match runs twice, a check box toggles twice.
 TEST_F(MainWindow, ADoubleClickIsTwoClicks) {
   ASSERT_TRUE(host_->Do("select sheet1 line2"));
