@@ -212,6 +212,17 @@ TEST_F(MainWindow, TheDefaultBorderFollowsTheFocusedButton) {
   TypeAltKey('C');  // to Color: back to Match
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Color"); }, 5s));
   EXPECT_TRUE(onlyBordered(L"&Match"));
+
+  // A press taken back by moving off the button gives it the focus all the same, and with it
+  // the border and Enter.
+  MovePointer(Control(L"&Help"), POINT{10, 10});
+  PressMouseButton();
+  MovePointer(form_, POINT{3, 3});
+  ReleaseMouseButton();
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Help"); }, 5s));
+  EXPECT_TRUE(onlyBordered(L"&Help"));
+  TypeKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(form_); }, 5s)) << "Enter did not press Help";
 }
 
 // Two quick clicks are two clicks: Match runs twice, a check box toggles twice.
