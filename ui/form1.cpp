@@ -327,8 +327,8 @@ bool Form1::HandleAccessKey(const MSG& message) {
   if (message.message != WM_SYSCHAR && message.message != WM_CHAR) return false;
   if (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)) return false;
   // No control here takes typing, so the dialog manager would take a character typed without
-  // Alt as an access key: a stray M would run Match. Access keys need Alt; Space still
-  // presses the focused control, and Enter, Tab and Escape never come as characters here.
+  // Alt as an access key: a stray M would run Match. Access keys need Alt. Space and the
+  // control characters go on: they are nobody's access key, and Space presses the focus.
   if (message.message == WM_CHAR) return message.wParam > L' ';
   const wchar_t key = static_cast<wchar_t>(
       reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(message.wParam)))));
