@@ -315,10 +315,17 @@ void SendKeyboard(WORD key, DWORD flags) {
   SendInput(1, &input, sizeof input);
 }
 
-void SendMouse(DWORD flags) {
+// The button event at a point of the primary screen, which absolute input gives in 1/65536
+// of its size: rounded up, so that the system's rounding down lands on the pixel itself.
+void SendMouse(HWND window, POINT at, DWORD button) {
+  MapWindowPoints(window, nullptr, &at, 1);
+  const LONG width = GetSystemMetrics(SM_CXSCREEN);
+  const LONG height = GetSystemMetrics(SM_CYSCREEN);
   INPUT input{};
   input.type = INPUT_MOUSE;
-  input.mi.dwFlags = flags;
+  input.mi.dx = (at.x * 65536 + width - 1) / width;
+  input.mi.dy = (at.y * 65536 + height - 1) / height;
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
   SendInput(1, &input, sizeof input);
 }
 
@@ -340,13 +347,12 @@ void MovePointer(HWND window, POINT at) {
   SetCursorPos(at.x, at.y);
 }
 
-void PressMouseButton() { SendMouse(MOUSEEVENTF_LEFTDOWN); }
-void ReleaseMouseButton() { SendMouse(MOUSEEVENTF_LEFTUP); }
+void PressMouseButton(HWND window, POINT at) { SendMouse(window, at, MOUSEEVENTF_LEFTDOWN); }
+void ReleaseMouseButton(HWND window, POINT at) { SendMouse(window, at, MOUSEEVENTF_LEFTUP); }
 
 void ClickMouse(HWND window, POINT at) {
-  MovePointer(window, at);
-  PressMouseButton();
-  ReleaseMouseButton();
+  PressMouseButton(window, at);
+  ReleaseMouseButton(window, at);
 }
 
 HWND FocusOf(HWND window) {

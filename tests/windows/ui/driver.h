@@ -109,9 +109,12 @@ void PostAltKey(HWND window, WORD virtualKey);  // Alt held down with the key
 void TypeKey(WORD virtualKey);
 void TypeAltKey(WORD virtualKey);  // Alt held down with the key
 void MovePointer(HWND window, POINT clientPoint);
-void PressMouseButton();  // the left button, where the pointer is
-void ReleaseMouseButton();
-void ClickMouse(HWND window, POINT clientPoint);  // moves there, presses and releases
+// The left button, pressed or released at a point of `window`'s client area: the pointer
+// moves there in the same input, so that no late pointer move from the display can put the
+// button's event anywhere else.
+void PressMouseButton(HWND window, POINT clientPoint);
+void ReleaseMouseButton(HWND window, POINT clientPoint);
+void ClickMouse(HWND window, POINT clientPoint);
 
 // The control that has the keyboard focus in the thread that owns `window`.
 HWND FocusOf(HWND window);

@@ -215,10 +215,8 @@ TEST_F(MainWindow, TheDefaultBorderFollowsTheFocusedButton) {
 
   // A press taken back by moving off the button gives it the focus all the same, and with it
   // the border and Enter.
-  MovePointer(Control(L"&Help"), POINT{10, 10});
-  PressMouseButton();
-  MovePointer(form_, POINT{3, 3});
-  ReleaseMouseButton();
+  PressMouseButton(Control(L"&Help"), POINT{10, 10});
+  ReleaseMouseButton(form_, POINT{3, 3});
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Help"); }, 5s));
   EXPECT_TRUE(onlyBordered(L"&Help"));
   TypeKey(VK_RETURN);

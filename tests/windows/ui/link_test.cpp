@@ -73,17 +73,13 @@ TEST_F(WebLink, OpensOnlyForAPressAndAReleaseOverIt) {
   ForgetOpenedAddresses();
   const HWND label = Control(ui::kLabelText);
 
-  MovePointer(label, POINT{30, 8});
-  PressMouseButton();
-  MovePointer(form_, POINT{3, 3});
-  ReleaseMouseButton();
-
-  PressMouseButton();
-  MovePointer(label, POINT{30, 8});
-  ReleaseMouseButton();
+  PressMouseButton(label, POINT{30, 8});
+  ReleaseMouseButton(form_, POINT{3, 3});
+  PressMouseButton(form_, POINT{3, 3});
+  ReleaseMouseButton(label, POINT{30, 8});
 
   ClickMouse(label, POINT{30, 8});
-  ASSERT_TRUE(WaitUntil([] { return OpenedAddresses().size() == 1; })) << "the click opened nothing";
+  ASSERT_TRUE(WaitUntil([] { return !OpenedAddresses().empty(); })) << "the click opened nothing";
   // The shell starts the browser apart from Quorvel: give a stray call the time to show.
   EXPECT_FALSE(WaitUntil([] { return OpenedAddresses().size() > 1; }, 2s))
       << "opened " << OpenedAddresses().size() << " times for one click";
