@@ -317,7 +317,7 @@ void SendKeyboard(WORD key, DWORD flags) {
 
 // The button event at a point of the primary screen, which absolute input gives in 1/65536
 // of its size: rounded up, so that the system's rounding down lands on the pixel itself.
-void SendMouse(HWND window, POINT at, DWORD button) {
+void SendMouse(HWND window, POINT at, DWORD button, DWORD data = 0) {
   MapWindowPoints(window, nullptr, &at, 1);
   const LONG width = GetSystemMetrics(SM_CXSCREEN);
   const LONG height = GetSystemMetrics(SM_CYSCREEN);
@@ -326,6 +326,7 @@ void SendMouse(HWND window, POINT at, DWORD button) {
   input.mi.dx = (at.x * 65536 + width - 1) / width;
   input.mi.dy = (at.y * 65536 + height - 1) / height;
   input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
+  input.mi.mouseData = data;
   SendInput(1, &input, sizeof input);
 }
 
@@ -354,6 +355,13 @@ void ClickMouse(HWND window, POINT at) {
   PressMouseButton(window, at);
   ReleaseMouseButton(window, at);
 }
+
+void TurnMouseWheel(HWND window, POINT at, int notches) {
+  SendMouse(window, at, MOUSEEVENTF_WHEEL, static_cast<DWORD>(notches * WHEEL_DELTA));
+}
+
+HeldKey::HeldKey(WORD key) : key_(key) { SendKeyboard(key_, 0); }
+HeldKey::~HeldKey() { SendKeyboard(key_, KEYEVENTF_KEYUP); }
 
 HWND FocusOf(HWND window) {
   GUITHREADINFO info{};

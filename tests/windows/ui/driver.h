@@ -115,6 +115,20 @@ void MovePointer(HWND window, POINT clientPoint);
 void PressMouseButton(HWND window, POINT clientPoint);
 void ReleaseMouseButton(HWND window, POINT clientPoint);
 void ClickMouse(HWND window, POINT clientPoint);
+// The wheel turned by `notches` (negative: towards the user), the pointer at a point of
+// `window`; the window with the focus scrolls.
+void TurnMouseWheel(HWND window, POINT clientPoint, int notches);
+// A key held down for as long as this lives: a Ctrl+click is a click inside one.
+class HeldKey {
+ public:
+  explicit HeldKey(WORD virtualKey);
+  ~HeldKey();
+  HeldKey(const HeldKey&) = delete;
+  HeldKey& operator=(const HeldKey&) = delete;
+
+ private:
+  WORD key_;
+};
 
 // The control that has the keyboard focus in the thread that owns `window`.
 HWND FocusOf(HWND window);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,47 +24,10 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kPaper = RGB(255, 255, 255);
 constexpr COLORREF kSelectedRow = RGB(255, 233, 204);  // the list's mark for a selected element
 
-// Mouse input at a point of the window, as the system's own input: the window system
-// decides which window it reaches. The pointer is moved first and each event carries the
-// point too, so that no event goes where the pointer was before.
-void SendMouse(HWND window, POINT clientPoint, std::vector<DWORD> events, DWORD wheel = 0, bool ctrl = false) {
-  MapWindowPoints(window, nullptr, &clientPoint, 1);
-  SetCursorPos(clientPoint.x, clientPoint.y);
-  WaitUntil([&] {
-    POINT at{};
-    return GetCursorPos(&at) && at.x == clientPoint.x && at.y == clientPoint.y;
-  }, 2s);
-  const LONG x = MulDiv(clientPoint.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-  const LONG y = MulDiv(clientPoint.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-  std::vector<INPUT> inputs;
-  const auto key = [&](DWORD flags) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = VK_CONTROL;
-    input.ki.dwFlags = flags;
-    inputs.push_back(input);
-  };
-  if (ctrl) key(0);
-  events.insert(events.begin(), MOUSEEVENTF_MOVE);
-  for (DWORD event : events) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = x;
-    input.mi.dy = y;
-    input.mi.dwFlags = event | MOUSEEVENTF_ABSOLUTE;
-    if (event == MOUSEEVENTF_WHEEL) input.mi.mouseData = wheel;
-    inputs.push_back(input);
-  }
-  if (ctrl) key(KEYEVENTF_KEYUP);
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 void Click(HWND window, POINT clientPoint, bool ctrl = false) {
-  SendMouse(window, clientPoint, {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}, 0, ctrl);
-}
-
-void TurnWheel(HWND window, POINT clientPoint, int notches) {
-  SendMouse(window, clientPoint, {MOUSEEVENTF_WHEEL}, static_cast<DWORD>(notches * WHEEL_DELTA));
+  std::optional<HeldKey> control;
+  if (ctrl) control.emplace(VK_CONTROL);
+  ClickMouse(window, clientPoint);
 }
 
 // Where a colour shows in a picture of the window: its bounding box, empty when it does not.
@@ -187,7 +151,7 @@ TEST_F(SheetWindow, TheSideListScrollsToElementsBeyondItsFoot) {
   Click(sheet_, POINT{client.right - client.left - 60, 10});
   ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == sheet_; }, 5s)) << "the sheet did not come to the front";
   EXPECT_THAT(Selection(), ElementsAre("e60"));
-  TurnWheel(sheet_, middle, -30);
+  TurnMouseWheel(sheet_, middle, -30);
   RECT mark{};
   ASSERT_TRUE(WaitUntil([&] { return !IsRectEmpty(&(mark = Extent(Picture(), kSelectedRow))); }, 5s))
       << "the last row did not scroll into sight";
