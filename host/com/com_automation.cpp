@@ -23,7 +23,7 @@ UniqueVariant Converted(const Value& value, VARTYPE type, const char16_t* target
 
 }  // namespace
 
-ComAutomation::ComAutomation(RetryPolicy policy) : policy_(policy), filter_(policy) {}
+ComAutomation::ComAutomation(RetryPolicy policy) : policy_(policy) {}
 
 Ref ComAutomation::GetActiveObject(std::u16string_view prog_id) {
   const std::wstring name(prog_id.begin(), prog_id.end());
@@ -36,7 +36,8 @@ Ref ComAutomation::GetActiveObject(std::u16string_view prog_id) {
   if (FAILED(hr)) throw HostError(hr, Operation::Attach, Text(prog_id));
 
   ComPtr<IDispatch> dispatch;
-  hr = RetryWhileBusy(policy_, [&] {
+  BusyWait wait(policy_);
+  hr = RetryWhileBusy(wait, [&] {
     return running->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch.ReleaseAndGetAddressOf()));
   });
   if (FAILED(hr)) throw HostError(hr, Operation::Attach, Text(prog_id));

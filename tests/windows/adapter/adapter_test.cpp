@@ -404,6 +404,58 @@ TEST_F(Adapter, AHostBusyPastTheLimitFailsAsBusy) {
   EXPECT_LE(element_.calls.size(), static_cast<std::size_t>(kQuickRetry.limit / kQuickRetry.interval) + 1);
 }
 
+// A clock that moves only when the adapter waits on it: the retry loop's arithmetic,
+// without the waiting.
+class StillClock final : public host::com::RetryClock {
+ public:
+  std::chrono::steady_clock::time_point Now() const override { return now_; }
+  void Wait(std::chrono::milliseconds interval) const override {
+    now_ += interval;
+    ++waits_;
+  }
+  std::chrono::milliseconds Elapsed() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now_ - std::chrono::steady_clock::time_point{});
+  }
+  int waits() const { return waits_; }
+
+ private:
+  mutable std::chrono::steady_clock::time_point now_{};
+  mutable int waits_ = 0;
+};
+
+// One limit for one operation: a property by name is a name lookup and an invoke, and a
+// host busy through both is waited for no longer than through one.
+TEST_F(Adapter, ABusyHostIsWaitedForAtMostTheLimitPerOperation) {
+  StillClock clock;
+  const RetryPolicy policy{100ms, 10'000ms, &clock};
+  host::Ref ref = ComObject::Wrap(host::com::ComPtr<IDispatch>(static_cast<IDispatch*>(&element_)), policy);
+
+  // Busy through 6 s of name lookups, then busy at every invoke.
+  element_.name_results.assign(60, RPC_E_SERVERCALL_RETRYLATER);
+  element_.answer = Failing(RPC_E_SERVERCALL_RETRYLATER);
+  try {
+    ref.PutByName(u"Layer", Value::Str(u"x"));
+    ADD_FAILURE() << "did not fail";
+  } catch (const HostError& error) {
+    EXPECT_EQ(error.kind(), HostError::Kind::Busy);
+    EXPECT_EQ(error.member(), u"Layer");
+  }
+  EXPECT_LE(clock.Elapsed(), policy.limit);
+  EXPECT_GT(clock.Elapsed(), policy.limit - policy.interval);
+  EXPECT_EQ(element_.looked_up.size(), 61u);
+  // What was left of the limit after the lookups, at one attempt per interval.
+  EXPECT_EQ(element_.calls.size(), 41u);
+
+  // The next operation has the whole limit again.
+  element_.name_results.clear();
+  element_.looked_up.clear();
+  element_.calls.clear();
+  const int waits_before = clock.waits();
+  element_.answer = BusyThen(90, RPC_E_SERVERCALL_RETRYLATER, Returning([](VARIANT& r) { r.vt = VT_I4; r.lVal = 4; }));
+  EXPECT_EQ(ref.GetByName(u"Type"), Value::I4(4));
+  EXPECT_EQ(clock.waits() - waits_before, 90);
+}
+
 // The running-object side of attaching, with the fake under ProgIDs of its own (one per
 // test: the tests run in parallel and share the running object table).
 class Attach : public Adapter {
