@@ -11,10 +11,9 @@ namespace host::com {
 namespace {
 
 [[noreturn]] void Unsupported(VARTYPE vt, Operation operation, std::u16string_view member) {
-  char description[80];
-  std::snprintf(description, sizeof description, "Solid Edge answered with a value of variant type %u",
-                static_cast<unsigned>(vt));
-  throw HostError(hr::kTypeMismatch, operation, Text(member), Ascii(description));
+  char given[48];
+  std::snprintf(given, sizeof given, "a value of variant type %u", static_cast<unsigned>(vt));
+  throw HostError::Unusable(hr::kTypeMismatch, operation, Text(member), Ascii(given));
 }
 
 // The whole-number types outside our own, read exactly (VT_UI8 may not fit).

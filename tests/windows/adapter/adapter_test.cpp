@@ -209,6 +209,7 @@ TEST_F(Adapter, ResultsOfNoUsableTypeAreTypeMismatches) {
       EXPECT_EQ(error.code(), host::hr::kTypeMismatch);
       EXPECT_EQ(error.operation(), host::Operation::Read);
       EXPECT_EQ(error.member(), u"Type");
+      EXPECT_EQ(host::ToAsciiLossy(error.given()), "a value of variant type " + std::to_string(vt));
     }
   }
 }
@@ -224,7 +225,7 @@ TEST_F(Adapter, ObjectResultsAreUntypedReferencesHoldingTheirCount) {
     r.vt = VT_DISPATCH;
     r.pdispVal = other;
   });
-  host::Ref style = ref.GetByName(u"Style").AsObject();
+  host::Ref style = ref.GetByName(u"Style").AsObject(u"Style");
   EXPECT_EQ(style.GetByName(u"Width"), Value::R8(0.5));
   EXPECT_EQ(other_.query_count, 0);  // handed over as IDispatch: used as it is
   EXPECT_EQ(other_.refs, 1);
@@ -235,7 +236,7 @@ TEST_F(Adapter, ObjectResultsAreUntypedReferencesHoldingTheirCount) {
     r.vt = VT_UNKNOWN;
     r.punkVal = other;
   });
-  host::Ref unknown = ref.GetByName(u"Style").AsObject();
+  host::Ref unknown = ref.GetByName(u"Style").AsObject(u"Style");
   EXPECT_EQ(unknown.GetByName(u"Width"), Value::R8(0.5));
   EXPECT_EQ(other_.query_count, 1);
   EXPECT_EQ(other_.refs, 2);
@@ -349,18 +350,32 @@ TEST_F(Adapter, AnUnknownNameFailsWithoutInvoking) {
   EXPECT_TRUE(element_.calls.empty());
 }
 
-TEST_F(Adapter, AHostThatHasGoneFailsAtOnceAsGone) {
+TEST_F(Adapter, AHostThatHasGoneOrCutAnObjectOffFailsAtOnce) {
+  struct Row {
+    HRESULT code;
+    HostError::Kind kind;
+  };
+  const Row rows[] = {
+      {RPC_E_DISCONNECTED, HostError::Kind::Disconnected},
+      {CO_E_OBJNOTCONNECTED, HostError::Kind::Disconnected},
+      {HRESULT(0x800706B5), HostError::Kind::Disconnected},  // RPC_S_UNKNOWN_IF: Wine's way of saying so
+      {HRESULT(0x800706BA), HostError::Kind::Gone},          // RPC_S_SERVER_UNAVAILABLE
+      {HRESULT(0x800706BE), HostError::Kind::Gone},          // RPC_S_CALL_FAILED
+      {HRESULT(0x800706BF), HostError::Kind::Gone},          // RPC_S_CALL_FAILED_DNE
+      {RPC_E_SERVER_DIED, HostError::Kind::Gone},
+      {RPC_E_SERVER_DIED_DNE, HostError::Kind::Gone},
+  };
   host::Ref ref = Wrap(element_);
-  for (HRESULT gone : {RPC_E_DISCONNECTED, HRESULT(0x800706BA), HRESULT(0x800706BE)}) {
-    SCOPED_TRACE(gone);
-    element_.answer = Failing(gone);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(host::ToAsciiLossy(host::HexCode(row.code)));
+    element_.answer = Failing(row.code);
     element_.calls.clear();
     try {
       ref.Get(host::solid_edge::selection::kCount);
       ADD_FAILURE() << "did not fail";
     } catch (const HostError& error) {
-      EXPECT_EQ(error.code(), gone);
-      EXPECT_EQ(error.kind(), HostError::Kind::Gone);
+      EXPECT_EQ(error.code(), row.code);
+      EXPECT_EQ(error.kind(), row.kind);
     }
     EXPECT_EQ(element_.calls.size(), 1u);
   }

@@ -133,11 +133,11 @@ TEST_F(CommandsTest, AFaultFiresOnTheUseItNamesWithItsCodeAndText) {
   Ok(R"(fault e Layer nth=2 code=0x80004005 text="Locked")");
   host::Ref e = host.Application()
                     .Get(se::application::kActiveDocument)
-                    .AsObject()
+                    .AsObject(se::application::kActiveDocument.name)
                     .Get(se::document::kSelection)
-                    .AsObject()
+                    .AsObject(se::document::kSelection.name)
                     .Get(se::selection::kItem, {host::Value::I4(1)})
-                    .AsObject();
+                    .AsObject(se::selection::kItem.name);
 
   EXPECT_NO_THROW(e.GetByName(se::element::kLayer));
   try {
