@@ -59,7 +59,8 @@ struct Drawing {
 // The same host calls as a Match, with nothing of the tool around them.
 void RawLoop(Drawing& d) {
   const core::WorkingState& s = d.logic.state();
-  host::Ref sel = s.objDoc.Get(se::document::kSelection).AsObject(se::document::kSelection.name).Query(se::kSelectionIid);
+  host::Ref sel =
+      s.objDoc.Get(se::document::kSelection).AsObject(se::document::kSelection.name).Query(se::kSelectionIid);
   std::int32_t n = d.host.ToInt32(sel.Get(se::selection::kCount), se::selection::kCount.name);
   const host::Value layer = host::Value::Str(s.strLayer);
   const host::Value color = host::Value::I4(s.lngColor);

@@ -25,10 +25,11 @@ inline constexpr std::int32_t kUnavailable = static_cast<std::int32_t>(0x800401E
 inline constexpr std::int32_t kInvalidClassString = static_cast<std::int32_t>(0x800401F3);
 inline constexpr std::int32_t kRetryLater = static_cast<std::int32_t>(0x8001010A);
 inline constexpr std::int32_t kCallRejected = static_cast<std::int32_t>(0x80010001);
-// The object's connection was cut while its server may still be running.
+// The object's connection was cut while its server may still be running. Wine 8 answers
+// a call on an object its server disconnected with RPC_S_UNKNOWN_IF.
 inline constexpr std::int32_t kDisconnected = static_cast<std::int32_t>(0x80010108);        // RPC_E_DISCONNECTED
 inline constexpr std::int32_t kObjectNotConnected = static_cast<std::int32_t>(0x800401FD);  // CO_E_OBJNOTCONNECTED
-inline constexpr std::int32_t kUnknownInterface = static_cast<std::int32_t>(0x800706B5);    // RPC_S_UNKNOWN_IF: Wine's answer
+inline constexpr std::int32_t kUnknownInterface = static_cast<std::int32_t>(0x800706B5);    // RPC_S_UNKNOWN_IF
 // The server process is gone.
 inline constexpr std::int32_t kServerUnavailable = static_cast<std::int32_t>(0x800706BA);  // RPC_S_SERVER_UNAVAILABLE
 inline constexpr std::int32_t kCallFailed = static_cast<std::int32_t>(0x800706BE);         // RPC_S_CALL_FAILED
