@@ -294,6 +294,11 @@ INSTANTIATE_TEST_SUITE_P(
                  [](sim::Host&, AnsweringHost& a) { a.SetAnswers({{"line2", "Style", host::Value()}}); },
                  u"Match stopped at object 1 of 1: Solid Edge gave nothing for \"Style\", where an object was "
                  u"needed.\n\nError 0x80020005.\n\nObject 1 already has its new layer."},
+        StopCase{"styleGivesANullObjectForTheColor", {"label", "circle"},
+                 [](sim::Host&, AnsweringHost& a) { a.SetAnswers({{"circle", "Style", host::Value::Object({})}}); },
+                 u"Match stopped at object 2 of 2: Solid Edge gave nothing for \"Style\", where an object was "
+                 u"needed.\n\nError 0x80020005.\n\nObject 1 keeps what was copied to it. Object 2 already has its "
+                 u"new layer."},
         StopCase{"writeRefusedAfterTwoProperties", {"line2", "label", "circle"},
                  [](sim::Host& h, AnsweringHost&) { h.InjectFault(Refusal("circle.style", "Width", host::hr::kException, u"Width is locked.")); },
                  u"Match stopped at object 3 of 3: Solid Edge refused to set \"Width\".\n\nWidth is locked. "
