@@ -2,6 +2,8 @@
 
 namespace host::com {
 
+namespace {
+
 // The one place the thread's message loop runs during a call; it stays the same for
 // every call the program makes.
 void WaitBeforeRetry(std::chrono::milliseconds interval) {
@@ -14,6 +16,8 @@ void WaitBeforeRetry(std::chrono::milliseconds interval) {
     while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&msg);
   }
 }
+
+}  // namespace
 
 BusyWait::BusyWait(const RetryPolicy& policy) : policy_(policy), start_(Now()) {}
 

@@ -32,10 +32,6 @@ inline bool IsRejectedAsBusy(HRESULT hr) {
   return hr == RPC_E_SERVERCALL_RETRYLATER || hr == RPC_E_CALL_REJECTED;
 }
 
-// Lets the thread's windows repaint while it waits; input stays queued until the call is
-// done, so no handler runs in the middle of another.
-void WaitBeforeRetry(std::chrono::milliseconds interval);
-
 // The waiting left to one host operation: made when the operation starts and handed to
 // every call it makes.
 class BusyWait {
@@ -45,7 +41,8 @@ class BusyWait {
   const RetryPolicy& policy() const { return policy_; }
 
   // Waits one interval and returns true, or returns false at once when that wait would
-  // end past the limit.
+  // end past the limit. The real clock lets the thread's windows repaint while it waits;
+  // input stays queued until the call is done, so no handler runs in the middle of another.
   bool Again();
 
  private:
