@@ -125,6 +125,8 @@ TEST_F(EndToEnd, EveryFailedStartUpCheckShowsItsMessageAndEnds) {
       {"two selected", drawing + "select Sheet1 source line2", Messages::kMoreThanOne, MessageIcon::Information},
       {"one that is not a drawing element", drawing + "select Sheet1 label", Messages::kNotValid,
        MessageIcon::Information},
+      {"a selection that changes while Quorvel starts", drawing + "select Sheet1 source\ncounts Sheet1 1 1 2",
+       Messages::kSelectionChanged, MessageIcon::Information},
       {"one whose properties cannot be read", drawing + "select Sheet1 source\nfault source * text=\"Unreadable\"",
        Messages::kNothingCaptured, MessageIcon::Information},
   };
