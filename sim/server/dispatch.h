@@ -84,6 +84,7 @@ class ObjectTable {
   void DisconnectAll();
 
   std::vector<std::pair<std::string, long>> ClientReferences() const;
+  long LiveObjects() const;
   const std::vector<std::string>& releases() const { return releases_; }
   void ClearReleases() { releases_.clear(); }
   CallStats& stats() { return stats_; }
