@@ -376,6 +376,9 @@ int wmain(int argc, wchar_t** argv) {
   const int matches = argc > 1 ? std::max(1, _wtoi(argv[1])) : 500;
   const int helpTrips = argc > 2 ? std::max(0, _wtoi(argv[2])) : 100;
 
+  // The pointer out of the way: a check box's tooltip that pops up under it holds GDI
+  // objects for as long as it shows, which would count as growth.
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
   hostsim::ServerProcess hostsim(hostsim::WindowsPath(HOSTSIM_EXE), Scenario());
   if (!hostsim.failure().empty()) Fail("hostsim: " + hostsim.failure());
   uitest::ChildProcess quorvel = uitest::ChildProcess::Start(hostsim::WindowsPath(QUORVEL_EXE));
@@ -388,9 +391,7 @@ int wmain(int argc, wchar_t** argv) {
 
   // A warm-up first: what is set up once is no growth. The help picture is drawn at the
   // first trip and kept, the controls' look in each of their states is made when first
-  // drawn, the heaps take a few dozen Matches to reach their working size, and Wine's cache
-  // of window DCs grows by an entry (a DC, its region and its bitmap) when one more is in use
-  // at once than before, which can take some trips to the help screen.
+  // drawn, and the heaps take a few dozen Matches to reach their working size.
   const Snapshot start = TakeSettled(process.get(), quorvel.id(), hostsim);
   constexpr int kWarmUpMatches = 48, kWarmUpTrips = 25;
   for (int i = 0; i < kWarmUpMatches; ++i) session.Match(static_cast<unsigned>(i) % 16);
