@@ -216,6 +216,11 @@ Commands::Commands(sim::Host& host, sim::sheet::Geometries& geometries, ServerCo
          }
          return reply;
        }},
+      {"live",
+       [this](const Words& w) {
+         NoMoreThan(w, 1);
+         return Reply{true, {std::to_string(server_.LiveObjects())}};
+       }},
       {"calls",
        [this](const Words& w) {
          NoMoreThan(w, 1);
