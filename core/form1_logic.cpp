@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/eligibility.h"
+#include "core/line_type.h"
 #include "host/error.h"
 #include "host/solid_edge.h"
 #include "host/value.h"
@@ -42,12 +43,7 @@ host::Ref StyleOf(const host::Ref& element) {
   return element.GetByName(se::element::kStyle).AsObject();
 }
 
-// U+0020 only: other white space is part of the name.
-bool IsBlank(const Text& text) { return text.find_first_not_of(u' ') == Text::npos; }
-
 Text Quoted(const Text& text) { return u"\"" + text + u"\""; }
-
-Text Number(std::int64_t n) { return host::Ascii(std::to_string(n)); }
 
 }  // namespace
 
@@ -135,9 +131,8 @@ void Form1Logic::CopyOnto(const host::Ref& element, const SourceValues& values) 
 
 Form1Logic::SourceValues Form1Logic::ValuesToWrite() const {
   const WorkingState& s = state_;
-  // The trimmed form only decides; a name with text in it is written exactly as captured.
-  Text dash = IsBlank(s.strDashName) ? Text(u"Continuous") : s.strDashName;
-  return {Value::Str(s.strLayer), Value::I4(s.lngColor), Value::R8(s.dblWidth), Value::Str(std::move(dash))};
+  return {Value::Str(s.strLayer), Value::I4(s.lngColor), Value::R8(s.dblWidth),
+          Value::Str(DashNameToWrite(s.strDashName))};
 }
 
 void Form1Logic::CopySourceStyle() {
@@ -181,7 +176,7 @@ Text Form1Logic::DescribeMatchFailure(const HostError& error, std::int32_t count
   if (index == 0) {
     where = u"before the first object";
   } else {
-    where = u"at object " + Number(index) + u" of " + Number(count);
+    where = u"at object " + host::Decimal(index) + u" of " + host::Decimal(count);
   }
 
   if (error.kind() == HostError::Kind::Gone)
