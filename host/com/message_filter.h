@@ -2,8 +2,8 @@
 // waiting or rejects it as busy.
 #pragma once
 
+#include "host/com/com_headers.h"
 #include "host/com/retry.h"
-#include "host/com/win32.h"
 
 namespace host::com {
 

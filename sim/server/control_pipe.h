@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/com/win32.h"
+#include "host/com/com_headers.h"
 #include "sim/server/commands.h"
 
 namespace hostsim {

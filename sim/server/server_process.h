@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/com/win32.h"
+#include "host/com/com_headers.h"
 #include "sim/server/control_pipe.h"
 
 namespace hostsim {
