@@ -3,13 +3,12 @@
 #pragma once
 
 #include "host/com/com_headers.h"
-#include "host/com/retry.h"
 
 namespace host::com {
 
 class MessageFilter final : public IMessageFilter {
  public:
-  explicit MessageFilter(RetryPolicy policy) : policy_(policy) {}
+  MessageFilter() = default;
   MessageFilter(const MessageFilter&) = delete;
   MessageFilter& operator=(const MessageFilter&) = delete;
 
@@ -21,13 +20,13 @@ class MessageFilter final : public IMessageFilter {
   // IMessageFilter
   DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD call_type, HTASK caller, DWORD tick_count,
                                              LPINTERFACEINFO interface_info) override;
+  // Hands a rejected call straight back: the adapter's retry does the waiting.
   DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK callee, DWORD tick_count, DWORD reject_type) override;
   DWORD STDMETHODCALLTYPE MessagePending(HTASK callee, DWORD tick_count, DWORD pending_type) override;
 
   ULONG refs() const { return refs_; }
 
  private:
-  RetryPolicy policy_;
   ULONG refs_ = 0;
 };
 
@@ -35,12 +34,12 @@ class MessageFilter final : public IMessageFilter {
 // the previous filter back when it goes.
 class ScopedMessageFilter {
  public:
-  explicit ScopedMessageFilter(RetryPolicy policy);
+  ScopedMessageFilter();
   ~ScopedMessageFilter();
   ScopedMessageFilter(const ScopedMessageFilter&) = delete;
   ScopedMessageFilter& operator=(const ScopedMessageFilter&) = delete;
 
-  // Fails outside a single-threaded apartment; the adapter's own retry still applies then.
+  // Fails outside a single-threaded apartment; the adapter's retry works all the same.
   HRESULT result() const { return result_; }
 
  private:

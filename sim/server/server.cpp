@@ -88,6 +88,7 @@ class Server final : public ServerControl {
     objects_.stats() = CallStats{};
     filter_.ClearCount();
   }
+  int Disconnect(const std::vector<std::string>& ids) override { return objects_.Disconnect(ids); }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
