@@ -13,9 +13,9 @@
 #include "host/automation.h"
 #include "ui/controls.h"
 #include "ui/dib_image.h"
-#include "ui/window_proc.h"
-#include "ui/frm_help.h"
+#include "ui/help_window.h"
 #include "ui/scoped_gdi.h"
+#include "ui/window_proc.h"
 
 namespace ui {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <utility>
 
-#include "host/com/win32.h"
+#include "host/com/com_headers.h"
 #include "sim/script/reply.h"
 
 namespace hostsim {

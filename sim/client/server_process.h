@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/com/win32.h"
+#include "host/com/com_headers.h"
 #include "sim/client/control_client.h"
 
 namespace hostsim {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/com/win32.h"
+#include "host/com/com_headers.h"
 #include "sim/client/control_client.h"
 
 namespace hostsim {

@@ -34,7 +34,12 @@ bool IsEmbedding(std::wstring arg) {
 
 void Send(const std::wstring& pipeName, const std::vector<std::wstring>& words) {
   std::string line;
-  for (const std::wstring& word : words) line += (line.empty() ? "" : " ") + hostsim::ToUtf8(word);
+  // Appended piece by piece: GCC 12 reports a false -Wrestrict overlap inside
+  // std::string for a literal plus a temporary string (GCC bug 105329).
+  for (const std::wstring& word : words) {
+    if (!line.empty()) line += ' ';
+    line += hostsim::ToUtf8(word);
+  }
   auto client = hostsim::ControlClient::Connect(pipeName, std::chrono::seconds(2));
   if (!client)
     throw sim::Refusal("no hostsim is serving " + hostsim::ToUtf8(hostsim::PipePath(pipeName)), sim::kExitNoHostsim);
