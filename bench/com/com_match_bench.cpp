@@ -167,7 +167,7 @@ std::string Scenario() {
 int wmain(int argc, wchar_t** argv) {
   const int rounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 5;
 
-  host::com::ScopedCoInitialize apartment;
+  host::com::UniqueCoInitialize apartment;
   if (!apartment.ok()) Fail("COM did not start");
   hostsim::ServerProcess hostsim(hostsim::WindowsPath(QUORVEL_HOSTSIM_EXE), Scenario());
   if (!hostsim.failure().empty()) Fail(hostsim.failure());

@@ -23,7 +23,8 @@ UniqueVariant Converted(const Value& value, VARTYPE type, const char16_t* target
 
 }  // namespace
 
-ComAutomation::ComAutomation(RetryPolicy policy) : policy_(policy), filter_(policy) {}
+ComAutomation::ComAutomation(RetryPolicy policy)
+    : policy_(policy), filter_(policy), filterRegistration_(&filter_) {}
 
 Ref ComAutomation::GetActiveObject(std::u16string_view prog_id) {
   const std::wstring name(prog_id.begin(), prog_id.end());

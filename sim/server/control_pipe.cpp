@@ -6,6 +6,8 @@ namespace hostsim {
 
 namespace {
 
+using win32::UniqueHandle;
+
 constexpr DWORD kBufferSize = 64 * 1024;
 
 std::string OneLine(std::string text) {

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/com/win32.h"
 #include "sim/server/commands.h"
+#include "win32/unique.h"
 
 namespace hostsim {
 
@@ -22,27 +22,6 @@ inline constexpr std::wstring_view kDefaultPipeName = L"hostsim";
 
 // \\.\pipe\NAME
 std::wstring PipePath(std::wstring_view name);
-
-class UniqueHandle {
- public:
-  UniqueHandle() = default;
-  explicit UniqueHandle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-  UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-    UniqueHandle moved(std::move(other));
-    std::swap(handle_, moved.handle_);
-    return *this;
-  }
-  ~UniqueHandle() {
-    if (handle_) CloseHandle(handle_);
-  }
-
-  HANDLE get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-
- private:
-  HANDLE handle_ = nullptr;
-};
 
 std::string EncodeReply(const Reply& reply);
 
@@ -62,7 +41,7 @@ class ControlPipeServer {
 
  private:
   std::wstring path_;
-  UniqueHandle first_;
+  win32::UniqueHandle first_;
 };
 
 // The client side, as the tests, the benchmark and `hostsim --send` use it.
@@ -77,10 +56,10 @@ class ControlClient {
   Reply Send(std::string_view line);
 
  private:
-  explicit ControlClient(UniqueHandle pipe) : pipe_(std::move(pipe)) {}
+  explicit ControlClient(win32::UniqueHandle pipe) : pipe_(std::move(pipe)) {}
   bool ReadLine(std::string& line);
 
-  UniqueHandle pipe_;
+  win32::UniqueHandle pipe_;
   std::string buffered_;
 };
 

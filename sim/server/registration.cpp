@@ -200,7 +200,7 @@ int Register(bool force) {
     }
   }
 
-  host::com::ScopedCoInitialize com;
+  host::com::UniqueCoInitialize com;
   if (!WriteClass(kUserClasses, exe)) {
     Say(L"hostsim: cannot write " + std::wstring(kUserClasses.name));
     return 1;
