@@ -150,8 +150,7 @@ int Server::Run(const ServeOptions& options) {
 
   const win32::UniqueMessageFilter filterRegistration(&filter_);
 
-  ComPtr<IDispatch> application;
-  application.Attach(objects_.Wrap(model_.Application(), Kind::Application));
+  ComPtr<IDispatch> application = objects_.Wrap(model_.Application(), Kind::Application);
   ApplicationFactory factory(application.Get());
 
   // Started by COM for one client: done when that client is.
