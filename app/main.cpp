@@ -7,12 +7,13 @@
 
 namespace {
 
-// The dialog manager gets every message first: Tab follows the tab order, the access keys
-// work, Enter presses the default button and Escape reaches no Cancel.
+// The dialog manager gets every message first, after the window's own access-key rules: Tab
+// follows the tab order, Alt and a letter work, Enter presses the default button and Escape
+// reaches no Cancel.
 int RunMessageLoop(ui::Form1& form) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (form.HandleSharedAccessKey(message)) continue;
+    if (form.HandleAccessKey(message)) continue;
     if (IsDialogMessageW(form.hwnd(), &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);

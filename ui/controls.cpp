@@ -61,6 +61,8 @@ void PictureBox::Create(const ControlArgs& args) {
 }
 
 void Label::Create(const ControlArgs& args) {
+  // SS_NOTIFY: without it a static is transparent to the mouse, and its parent gets the moves
+  // and the clicks.
   hwnd = CreateChild(args, WC_STATICW, SS_LEFT | SS_NOTIFY | SS_NOPREFIX);
 }
 

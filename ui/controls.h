@@ -45,7 +45,8 @@ struct PictureBox {
   void Create(const ControlArgs& args);
 };
 
-// Left-aligned text on the button face, reporting clicks to its parent.
+// Left-aligned text on the button face that takes the mouse itself, rather than letting it
+// through to its parent.
 struct Label {
   HWND hwnd = nullptr;
 

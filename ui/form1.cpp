@@ -117,6 +117,13 @@ std::string ProgramFolder() {
   return path;
 }
 
+// Whether the window system puts `point` (in `window`'s client area) on `window`: the part of
+// the label cut off by the window's edge, or covered by another window, does not count.
+bool IsUnder(HWND window, POINT point) {
+  ClientToScreen(window, &point);
+  return WindowFromPoint(point) == window;
+}
+
 }  // namespace
 
 Form1::Form1(HINSTANCE instance, host::Automation& automation)
@@ -301,17 +308,18 @@ void Form1::OnCommand(int id, int code) {
     case kCmdHelp:
       if (clicked) cmdHelp_Click();
       break;
-    case kLabel1:
-      if (code == STN_CLICKED) Label1_Click();
-      break;
   }
   // Only the push buttons report focus: the border changes when one of them gains or loses it.
   if (code == BN_SETFOCUS || code == BN_KILLFOCUS) PostMessageW(hwnd_, kShowDefaultButton, 0, 0);
 }
 
-bool Form1::HandleSharedAccessKey(const MSG& message) {
+bool Form1::HandleAccessKey(const MSG& message) {
   if (message.message != WM_SYSCHAR && message.message != WM_CHAR) return false;
   if (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)) return false;
+  // No control here takes typing, so the dialog manager would take a character typed without
+  // Alt as an access key: a stray M would run Match. Access keys need Alt. Space and the
+  // control characters go on: they are nobody's access key, and Space presses the focus.
+  if (message.message == WM_CHAR) return message.wParam > L' ';
   const wchar_t key = static_cast<wchar_t>(
       reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(message.wParam)))));
 
@@ -370,9 +378,26 @@ void Form1::OnMouseMove(POINT at) {
   if (ChildWindowFromPointEx(hwnd_, at, CWP_SKIPINVISIBLE) == hwnd_) Form_MouseMove();
 }
 
+// A click on the link is a press and a release over it. The static's own notification comes
+// on the press, and a quick second press comes as a double-click, which it does not report as
+// a click at all; so the label keeps the mouse from the press and decides on the release.
 LRESULT CALLBACK Form1::Label1Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                    DWORD_PTR self) {
-  if (message == WM_MOUSEMOVE) reinterpret_cast<Form1*>(self)->Label1_MouseMove();
+  Form1& form = *reinterpret_cast<Form1*>(self);
+  switch (message) {
+    case WM_MOUSEMOVE:
+      form.Label1_MouseMove();
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      SetCapture(hwnd);
+      return 0;
+    case WM_LBUTTONUP:
+      if (GetCapture() != hwnd) return 0;  // pressed elsewhere
+      ReleaseCapture();
+      if (IsUnder(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) form.Label1_Click();
+      return 0;
+  }
   return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 

@@ -34,9 +34,9 @@ class Form1 final : public core::FormPort {
 
   HWND hwnd() const { return hwnd_; }
 
-  // Before the dialog manager sees a key: true when the key was an access key that several
-  // controls share, which this window handles itself.
-  bool HandleSharedAccessKey(const MSG& message);
+  // Before the dialog manager sees a character: true when this window has dealt with it (an
+  // access key that several controls share) or drops it (a letter typed without Alt).
+  bool HandleAccessKey(const MSG& message);
 
   // core::FormPort
   void ShowMessage(std::u16string_view text, core::MessageIcon icon) override;

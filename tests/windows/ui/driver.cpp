@@ -250,6 +250,57 @@ void PostAltKey(HWND window, WORD key) {
   PostMessageW(window, WM_SYSKEYUP, key, 1 | (static_cast<LPARAM>(scan) << 16) | alt | (1LL << 30) | (1LL << 31));
 }
 
+namespace {
+
+void SendKeyboard(WORD key, DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = flags;
+  SendInput(1, &input, sizeof input);
+}
+
+// The button event at a point of the primary screen, which absolute input gives in 1/65536
+// of its size: rounded up, so that the system's rounding down lands on the pixel itself.
+void SendMouse(HWND window, POINT at, DWORD button) {
+  MapWindowPoints(window, nullptr, &at, 1);
+  const LONG width = GetSystemMetrics(SM_CXSCREEN);
+  const LONG height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = (at.x * 65536 + width - 1) / width;
+  input.mi.dy = (at.y * 65536 + height - 1) / height;
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
+  SendInput(1, &input, sizeof input);
+}
+
+}  // namespace
+
+void TypeKey(WORD key) {
+  SendKeyboard(key, 0);
+  SendKeyboard(key, KEYEVENTF_KEYUP);
+}
+
+void TypeAltKey(WORD key) {
+  SendKeyboard(VK_MENU, 0);
+  TypeKey(key);
+  SendKeyboard(VK_MENU, KEYEVENTF_KEYUP);
+}
+
+void MovePointer(HWND window, POINT at) {
+  MapWindowPoints(window, nullptr, &at, 1);
+  SetCursorPos(at.x, at.y);
+}
+
+void PressMouseButton(HWND window, POINT at) { SendMouse(window, at, MOUSEEVENTF_LEFTDOWN); }
+void ReleaseMouseButton(HWND window, POINT at) { SendMouse(window, at, MOUSEEVENTF_LEFTUP); }
+
+void ClickMouse(HWND window, POINT at) {
+  PressMouseButton(window, at);
+  ReleaseMouseButton(window, at);
+}
+
 HWND FocusOf(HWND window) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;

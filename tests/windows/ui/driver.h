@@ -96,6 +96,19 @@ void PostMouseClick(HWND window, POINT clientPoint);
 void PostKey(HWND window, WORD virtualKey);
 void PostAltKey(HWND window, WORD virtualKey);  // Alt held down with the key
 
+// Real input, as the keyboard and the mouse give it: the window system decides where it goes
+// (the focused control, the window under the pointer, the one holding the capture), and a
+// character typed reaches its target before the next key.
+void TypeKey(WORD virtualKey);
+void TypeAltKey(WORD virtualKey);  // Alt held down with the key
+void MovePointer(HWND window, POINT clientPoint);
+// The left button, pressed or released at a point of `window`'s client area: the pointer
+// moves there in the same input, so that no late pointer move from the display can put the
+// button's event anywhere else.
+void PressMouseButton(HWND window, POINT clientPoint);
+void ReleaseMouseButton(HWND window, POINT clientPoint);
+void ClickMouse(HWND window, POINT clientPoint);
+
 // The control that has the keyboard focus in the thread that owns `window`.
 HWND FocusOf(HWND window);
 

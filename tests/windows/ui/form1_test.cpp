@@ -110,29 +110,117 @@ TEST_F(MainWindow, TabFollowsTheTabIndexColumn) {
   }
 }
 
-TEST_F(MainWindow, AccessKeysTickWithAltAndAloneFromACheckBox) {
+TEST_F(MainWindow, AccessKeysTickWithAltOnly) {
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Layer"); }, 5s));
-  // Alt+L reaches Layer; W alone reaches Line width, since a check box takes no typing.
-  PostAltKey(Control(L"&Layer"), 'L');
+  TypeAltKey('L');
   EXPECT_TRUE(WaitUntil([&] { return Ticked(L"&Layer") == BST_UNCHECKED; }, 5s));
-  PostKey(FocusOf(form_), 'W');
-  EXPECT_TRUE(
-      WaitUntil([&] { return Ticked(L"Line &width") == BST_UNCHECKED; }, 5s));
+  // W alone is no access key, not even from a check box, which takes no typing. Line type
+  // toggles only after the W has been handled.
+  TypeKey('W');
+  TypeAltKey('T');
+  ASSERT_TRUE(WaitUntil([&] { return Ticked(L"Line &type") == BST_UNCHECKED; }, 5s));
+  EXPECT_EQ(Ticked(L"Line &width"), BST_CHECKED) << "W alone toggled Line width";
   EXPECT_EQ(Ticked(L"&Color"), BST_CHECKED);
-  EXPECT_EQ(Ticked(L"Line &type"), BST_CHECKED);
 }
 
-// Close and Color share C: the letter moves the focus between them and presses neither.
+// Close and Color share C: Alt+C moves the focus between them and presses neither.
 TEST_F(MainWindow, ASharedAccessKeyMovesTheFocusAndPressesNothing) {
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Layer"); }, 5s));
   PostAltKey(FocusOf(form_), 'C');
   EXPECT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Color"); }, 5s));
   PostAltKey(FocusOf(form_), 'C');
   EXPECT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Close"); }, 5s));
-  PostKey(FocusOf(form_), 'C');  // the letter alone, from a button
+  PostAltKey(FocusOf(form_), 'C');  // and round again
   EXPECT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Color"); }, 5s));
   EXPECT_TRUE(quorvel_->running()) << "Close was pressed";
   EXPECT_EQ(Ticked(L"&Color"), BST_CHECKED);
+}
+
+// Every access key's letter, typed without Alt with the focus on each control in turn,
+// presses, ticks and moves nothing: Tab then goes where it would have gone anyway.
+TEST_F(MainWindow, LettersWithoutAltDoNothing) {
+  ASSERT_TRUE(host_->Do("select sheet1 line2"));
+  ASSERT_TRUE(host_->Do("clear calls"));
+  const std::wstring_view tabOrder[] = {L"&Layer", L"&Color", L"Line &width", L"Line &type",
+                                        L"&Help",  L"&Close", L"&Match"};
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(tabOrder[0]); }, 5s));
+  for (std::size_t i = 0; i < std::size(tabOrder); ++i) {
+    const std::wstring_view next = tabOrder[(i + 1) % std::size(tabOrder)];
+    for (WORD letter : {'M', 'C', 'H', 'L', 'W', 'T'}) TypeKey(letter);
+    TypeKey(VK_TAB);
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(next); }, 5s))
+        << "from " << Narrow(tabOrder[i]) << " the focus went to " << Narrow(TextOf(FocusOf(form_)));
+    ASSERT_TRUE(quorvel_->running()) << "Close was pressed from " << Narrow(tabOrder[i]);
+    ASSERT_TRUE(IsWindowVisible(form_)) << "Help was pressed from " << Narrow(tabOrder[i]);
+    for (std::wstring_view box : kCheckBoxes)
+      EXPECT_EQ(Ticked(box), BST_CHECKED) << Narrow(box) << " toggled from " << Narrow(tabOrder[i]);
+  }
+  EXPECT_FALSE(host_->Called("member 9")) << "Match ran";
+}
+
+// Space presses what has the focus, as a click would; Enter presses the focused push button.
+TEST_F(MainWindow, SpaceAndEnterPressTheFocusedControl) {
+  ASSERT_TRUE(host_->Do("select sheet1"));  // nothing selected: Match says so
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Layer"); }, 5s));
+  TypeKey(VK_SPACE);
+  EXPECT_TRUE(WaitUntil([&] { return Ticked(L"&Layer") == BST_UNCHECKED; }, 5s));
+
+  TypeAltKey('C');  // Color, then Close: a shared key only moves the focus
+  TypeAltKey('C');
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Close"); }, 5s));
+  TypeKey(VK_TAB);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Match"); }, 5s));
+  TypeKey(VK_SPACE);
+  const std::optional<SeenMessageBox> box = WaitForMessageBox(quorvel_->id());
+  ASSERT_TRUE(box) << "Space did not press Match";
+  EXPECT_EQ(box->text, L"No destination object(s) selected");
+  PressOk(*box);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box->hwnd); }));
+
+  // Enter on Help presses Help, not the default button Match.
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Match"); }, 5s));
+  for (int i = 0; i < 5; ++i) TypeKey(VK_TAB);  // round to Help
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Help"); }, 5s));
+  TypeKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(form_); }, 5s)) << "Enter did not press Help";
+  EXPECT_TRUE(quorvel_->running());
+}
+
+// The heavy border shows what Enter presses: the push button that has the focus, Match from
+// anywhere else.
+TEST_F(MainWindow, TheDefaultBorderFollowsTheFocusedButton) {
+  const auto bordered = [&](std::wstring_view button) {
+    return (StyleOf(Control(button)) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+  };
+  const auto onlyBordered = [&](std::wstring_view button) {
+    return WaitUntil(
+        [&] {
+          for (std::wstring_view each : {L"&Match", L"&Close", L"&Help"})
+            if (bordered(each) != (each == button)) return false;
+          return true;
+        },
+        5s);
+  };
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Layer"); }, 5s));
+  EXPECT_TRUE(onlyBordered(L"&Match"));
+  for (int i = 0; i < 4; ++i) TypeKey(VK_TAB);  // to Help
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Help"); }, 5s));
+  EXPECT_TRUE(onlyBordered(L"&Help"));
+  TypeKey(VK_TAB);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Close"); }, 5s));
+  EXPECT_TRUE(onlyBordered(L"&Close"));
+  TypeAltKey('C');  // to Color: back to Match
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Color"); }, 5s));
+  EXPECT_TRUE(onlyBordered(L"&Match"));
+
+  // A press taken back by moving off the button gives it the focus all the same, and with it
+  // the border and Enter.
+  PressMouseButton(Control(L"&Help"), POINT{10, 10});
+  ReleaseMouseButton(form_, POINT{3, 3});
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Help"); }, 5s));
+  EXPECT_TRUE(onlyBordered(L"&Help"));
+  TypeKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(form_); }, 5s)) << "Enter did not press Help";
 }
 
 // Two quick clicks are two clicks: Match runs twice, a check box toggles twice.
@@ -295,6 +383,19 @@ TEST_F(MainWindowWithoutColor, LeavesThatBoxUntickedAndDisabled) {
     EXPECT_EQ(Ticked(box), BST_CHECKED) << Narrow(box);
     EXPECT_TRUE(IsWindowEnabled(Control(box))) << Narrow(box);
   }
+}
+
+// With Color unavailable, C is Close's alone: Alt+C presses it, C alone still does nothing.
+TEST_F(MainWindowWithoutColor, CWithoutAltLeavesCloseUnpressed) {
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Layer"); }, 5s));
+  for (int i = 0; i < 4; ++i) TypeKey(VK_TAB);  // Line width, Line type, Help, Close
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Close"); }, 5s));
+  TypeKey('C');
+  TypeKey(VK_TAB);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Match"); }, 5s));
+  EXPECT_TRUE(quorvel_->running()) << "C alone pressed Close";
+  TypeAltKey('C');
+  EXPECT_TRUE(quorvel_->WaitForExit()) << "Alt+C did not press Close";
 }
 
 }  // namespace

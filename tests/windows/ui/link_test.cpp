@@ -17,12 +17,6 @@ using WebLink = MainWindow;
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
-// A real pointer move: the window system decides which window is under it.
-void MovePointer(HWND window, POINT clientPoint) {
-  MapWindowPoints(window, nullptr, &clientPoint, 1);
-  SetCursorPos(clientPoint.x, clientPoint.y);
-}
-
 TEST_F(WebLink, TurnsBlueUnderThePointerAndBackOnlyOverTheBareWindow) {
   const HWND label = Control(ui::kLabelText);
   const COLORREF normal = GetSysColor(COLOR_BTNTEXT);
@@ -51,20 +45,44 @@ std::vector<std::string> OpenedAddresses() {
   return lines;
 }
 
-TEST_F(WebLink, EachClickOpensTheDownloadPageOnce) {
+void ForgetOpenedAddresses() {
   std::error_code ignored;
   std::filesystem::remove(std::filesystem::path(hostsim::WindowsPath(QUORVEL_XDG_OPEN_LOG)), ignored);
+}
+
+// Real clicks, the second straight after the first: the window system makes it a
+// double-click, and it opens the page again all the same.
+TEST_F(WebLink, EachClickOpensTheDownloadPageOnce) {
+  ForgetOpenedAddresses();
   const HWND label = Control(ui::kLabelText);
 
-  PostMouseClick(label, POINT{30, 8});
-  ASSERT_TRUE(WaitUntil([] { return OpenedAddresses().size() == 1; })) << "the shell opened nothing";
-  PostMouseClick(label, POINT{30, 8});
-  ASSERT_TRUE(WaitUntil([] { return OpenedAddresses().size() == 2; })) << "the second click opened nothing";
+  ClickMouse(label, POINT{30, 8});
+  ClickMouse(label, POINT{30, 8});
+  ASSERT_TRUE(WaitUntil([] { return OpenedAddresses().size() == 2; }))
+      << "two clicks opened the page " << OpenedAddresses().size() << " times";
   for (const std::string& address : OpenedAddresses()) EXPECT_EQ(address, ui::kDownloadUrl);
 
   EXPECT_TRUE(quorvel_->running());
   EXPECT_TRUE(IsWindowVisible(form_));
   EXPECT_TRUE(ExStyleOf(form_) & WS_EX_TOPMOST);
+}
+
+// A click is a press and a release over the label: a press that ends over the bare window
+// opens nothing, nor does a release over the label after a press elsewhere.
+TEST_F(WebLink, OpensOnlyForAPressAndAReleaseOverIt) {
+  ForgetOpenedAddresses();
+  const HWND label = Control(ui::kLabelText);
+
+  PressMouseButton(label, POINT{30, 8});
+  ReleaseMouseButton(form_, POINT{3, 3});
+  PressMouseButton(form_, POINT{3, 3});
+  ReleaseMouseButton(label, POINT{30, 8});
+
+  ClickMouse(label, POINT{30, 8});
+  ASSERT_TRUE(WaitUntil([] { return !OpenedAddresses().empty(); })) << "the click opened nothing";
+  // The shell starts the browser apart from Quorvel: give a stray call the time to show.
+  EXPECT_FALSE(WaitUntil([] { return OpenedAddresses().size() > 1; }, 2s))
+      << "opened " << OpenedAddresses().size() << " times for one click";
 }
 
 }  // namespace
