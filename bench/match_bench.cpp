@@ -59,20 +59,21 @@ struct Drawing {
 // The same host calls as a Match, with nothing of the tool around them.
 void RawLoop(Drawing& d) {
   const core::WorkingState& s = d.logic.state();
-  host::Ref sel = s.objDoc.Get(se::document::kSelection).AsObject().Query(se::kSelectionIid);
-  std::int32_t n = d.host.ToInt32(sel.Get(se::selection::kCount));
+  host::Ref sel =
+      s.objDoc.Get(se::document::kSelection).AsObject(se::document::kSelection.name).Query(se::kSelectionIid);
+  std::int32_t n = d.host.ToInt32(sel.Get(se::selection::kCount), se::selection::kCount.name);
   const host::Value layer = host::Value::Str(s.strLayer);
   const host::Value color = host::Value::I4(s.lngColor);
   const host::Value width = host::Value::R8(s.dblWidth);
   const host::Value dash = host::Value::Str(s.strDashName);
   host::Ref element;
   for (std::int32_t i = 1; i <= n; ++i) {
-    element = sel.Get(se::selection::kItem, {host::Value::I4(i)}).AsObject();
+    element = sel.Get(se::selection::kItem, {host::Value::I4(i)}).AsObject(se::selection::kItem.name);
     if (!core::IsEligible(element, d.host)) continue;
     element.PutByName(se::element::kLayer, layer);
-    element.GetByName(se::element::kStyle).AsObject().PutByName(se::style::kLinearColor, color);
-    element.GetByName(se::element::kStyle).AsObject().PutByName(se::style::kWidth, width);
-    element.GetByName(se::element::kStyle).AsObject().PutByName(se::style::kDashName, dash);
+    element.GetByName(se::element::kStyle).AsObject(se::element::kStyle).PutByName(se::style::kLinearColor, color);
+    element.GetByName(se::element::kStyle).AsObject(se::element::kStyle).PutByName(se::style::kWidth, width);
+    element.GetByName(se::element::kStyle).AsObject(se::element::kStyle).PutByName(se::style::kDashName, dash);
   }
   sel.Call(se::selection::kClosingCall1);
   sel.Call(se::selection::kClosingCall2);

@@ -14,7 +14,7 @@ bool IsEligible(const host::Ref& element, const host::Automation& automation) {
   if (type.type() == host::ValueType::Empty || type.type() == host::ValueType::Null) return false;
   // Compared as numbers, so a code the host reports as text or as a double still counts,
   // while a fractional value never equals a code by rounding.
-  double code = automation.ToDouble(type);
+  double code = automation.ToDouble(type, host::solid_edge::element::kType);
   return std::any_of(EligibleTypeCodes.begin(), EligibleTypeCodes.end(),
                      [code](std::int32_t eligible) { return code == eligible; });
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/form_port.h"
 #include "host/automation.h"
@@ -67,6 +68,8 @@ class Form1Logic {
     static constexpr std::u16string_view kMoreThanOne = u"Select only one source object";
     static constexpr std::u16string_view kNoneSelected = u"Select a source object first.";
     static constexpr std::u16string_view kNotValid = u"Not a valid source object";
+    static constexpr std::u16string_view kSelectionChanged =
+        u"The selection changed while Quorvel was starting. Select one source object and start Quorvel again.";
     static constexpr std::u16string_view kNothingCaptured =
         u"The source object's properties could not be read";
     static constexpr std::u16string_view kNoDestination = u"No destination object(s) selected";
@@ -79,8 +82,16 @@ class Form1Logic {
     host::Value layer, color, width, dashName;
   };
   SourceValues ValuesToWrite() const;
-  void CopyOnto(const host::Ref& element, const SourceValues& values);
-  host::Text DescribeMatchFailure(const host::HostError& error, std::int32_t count) const;
+  // How far a Match got, for its failure message.
+  struct MatchProgress {
+    std::int32_t count = 0;          // the loop's bound, once read
+    std::vector<CheckBox> written;   // the properties objDest has received so far
+    bool everyObjectDone = false;    // the loop is behind it: only the closing calls remain
+  };
+  void CopyOnto(const host::Ref& element, const SourceValues& values, MatchProgress& progress);
+  // Whether the host still answers at all, after one of its objects was cut off.
+  bool HostStillAnswers();
+  host::Text DescribeMatchFailure(const host::HostError& error, const MatchProgress& progress);
   bool Ticked(CheckBox box);
 
   host::Automation& automation_;

@@ -16,9 +16,17 @@ class Automation {
   // Throws HostError (Operation::Attach) when there is none.
   virtual Ref GetActiveObject(std::u16string_view prog_id) = 0;
 
-  virtual Text ToText(const Value& value) const { return ToTextPortable(value); }
-  virtual std::int32_t ToInt32(const Value& value) const { return ToInt32Portable(value); }
-  virtual double ToDouble(const Value& value) const { return ToDoublePortable(value); }
+  // `member` is the member the value was read from: a value that does not convert is
+  // reported as that member's failure.
+  virtual Text ToText(const Value& value, std::u16string_view member) const {
+    return ToTextPortable(value, member);
+  }
+  virtual std::int32_t ToInt32(const Value& value, std::u16string_view member) const {
+    return ToInt32Portable(value, member);
+  }
+  virtual double ToDouble(const Value& value, std::u16string_view member) const {
+    return ToDoublePortable(value, member);
+  }
 
  protected:
   ~Automation() = default;

@@ -29,14 +29,29 @@ HostError::HostError(std::int32_t code, Operation operation, Text member, Text d
   if (!description_.empty()) what_ += ": " + ToAsciiLossy(description_);
 }
 
+HostError HostError::Unusable(std::int32_t code, Operation operation, Text member, Text given, Text wanted) {
+  HostError error(code, operation, std::move(member));
+  error.what_ += ": gave " + ToAsciiLossy(given);
+  if (!wanted.empty()) error.what_ += ", wanted " + ToAsciiLossy(wanted);
+  error.given_ = std::move(given);
+  error.wanted_ = std::move(wanted);
+  return error;
+}
+
 HostError::Kind HostError::KindOf(std::int32_t code) {
   switch (code) {
     case hr::kRetryLater:
     case hr::kCallRejected:
       return Kind::Busy;
     case hr::kDisconnected:
+    case hr::kObjectNotConnected:
+    case hr::kUnknownInterface:
+      return Kind::Disconnected;
     case hr::kServerUnavailable:
     case hr::kCallFailed:
+    case hr::kCallFailedNotRun:
+    case hr::kServerDied:
+    case hr::kServerDiedNotRun:
       return Kind::Gone;
     default:
       return Kind::Failed;

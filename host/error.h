@@ -24,9 +24,17 @@ inline constexpr std::int32_t kUnavailable = static_cast<std::int32_t>(0x800401E
 inline constexpr std::int32_t kInvalidClassString = static_cast<std::int32_t>(0x800401F3);
 inline constexpr std::int32_t kRetryLater = static_cast<std::int32_t>(0x8001010A);
 inline constexpr std::int32_t kCallRejected = static_cast<std::int32_t>(0x80010001);
-inline constexpr std::int32_t kDisconnected = static_cast<std::int32_t>(0x80010108);
-inline constexpr std::int32_t kServerUnavailable = static_cast<std::int32_t>(0x800706BA);
-inline constexpr std::int32_t kCallFailed = static_cast<std::int32_t>(0x800706BE);
+// The object's connection was cut while its server may still be running. Wine 8 answers
+// a call on an object its server disconnected with RPC_S_UNKNOWN_IF.
+inline constexpr std::int32_t kDisconnected = static_cast<std::int32_t>(0x80010108);        // RPC_E_DISCONNECTED
+inline constexpr std::int32_t kObjectNotConnected = static_cast<std::int32_t>(0x800401FD);  // CO_E_OBJNOTCONNECTED
+inline constexpr std::int32_t kUnknownInterface = static_cast<std::int32_t>(0x800706B5);    // RPC_S_UNKNOWN_IF
+// The server process is gone.
+inline constexpr std::int32_t kServerUnavailable = static_cast<std::int32_t>(0x800706BA);  // RPC_S_SERVER_UNAVAILABLE
+inline constexpr std::int32_t kCallFailed = static_cast<std::int32_t>(0x800706BE);         // RPC_S_CALL_FAILED
+inline constexpr std::int32_t kCallFailedNotRun = static_cast<std::int32_t>(0x800706BF);   // RPC_S_CALL_FAILED_DNE
+inline constexpr std::int32_t kServerDied = static_cast<std::int32_t>(0x80010007);         // RPC_E_SERVER_DIED
+inline constexpr std::int32_t kServerDiedNotRun = static_cast<std::int32_t>(0x80010012);   // RPC_E_SERVER_DIED_DNE
 }  // namespace hr
 
 enum class Operation { Attach, Query, Read, Write, Call, Convert };
@@ -34,17 +42,25 @@ enum class Operation { Attach, Query, Read, Write, Call, Convert };
 class HostError : public std::exception {
  public:
   enum class Kind {
-    Failed,  // the host answered with an error, or a value did not convert
-    Busy,    // the host kept rejecting the call until we gave up waiting
-    Gone,    // the host process is no longer there
+    Failed,        // the host answered with an error, or a value did not convert
+    Busy,          // the host kept rejecting the call until we gave up waiting
+    Disconnected,  // the object was cut off: closed by a host that may still run, or gone with it
+    Gone,          // the host process is no longer there
   };
 
   HostError(std::int32_t code, Operation operation, Text member, Text description = {});
+  // The host answered, but with something that is not what was needed: `given` says what
+  // it was ("nothing", "the text \"abc\""), `wanted` what was needed ("a 32-bit integer").
+  static HostError Unusable(std::int32_t code, Operation operation, Text member, Text given, Text wanted = {});
 
   std::int32_t code() const { return code_; }
   Operation operation() const { return operation_; }
-  const Text& member() const { return member_; }            // "Width", "Count", ...
+  // The member whose read, write or call failed, or whose value did not convert:
+  // "Width", "Count", ...
+  const Text& member() const { return member_; }
   const Text& description() const { return description_; }  // the host's own words, if any
+  const Text& given() const { return given_; }              // empty when the host gave an error
+  const Text& wanted() const { return wanted_; }
   Kind kind() const { return KindOf(code_); }
 
   static Kind KindOf(std::int32_t code);
@@ -56,6 +72,8 @@ class HostError : public std::exception {
   Operation operation_;
   Text member_;
   Text description_;
+  Text given_;
+  Text wanted_;
   std::string what_;
 };
 

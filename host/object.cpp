@@ -5,23 +5,23 @@
 
 namespace host {
 
-Object& Ref::Checked(std::u16string_view member) const {
-  if (!object_) throw HostError(hr::kPointer, Operation::Read, Text(member), u"Object variable not set");
+Object& Ref::Checked(std::u16string_view member, Operation operation) const {
+  if (!object_) throw HostError(hr::kPointer, operation, Text(member), u"Object variable not set");
   return *object_;
 }
 
 Value Ref::Get(const Member& member, std::initializer_list<Value> args) const {
-  return Checked(member.name).Get(member, std::span<const Value>(args.begin(), args.size()));
+  return Checked(member.name, Operation::Read).Get(member, std::span<const Value>(args.begin(), args.size()));
 }
 
-Value Ref::GetByName(std::u16string_view name) const { return Checked(name).GetByName(name); }
+Value Ref::GetByName(std::u16string_view name) const { return Checked(name, Operation::Read).GetByName(name); }
 
 void Ref::PutByName(std::u16string_view name, const Value& value) const {
-  Checked(name).PutByName(name, value);
+  Checked(name, Operation::Write).PutByName(name, value);
 }
 
-void Ref::Call(const Member& member) const { Checked(member.name).Call(member); }
+void Ref::Call(const Member& member) const { Checked(member.name, Operation::Call).Call(member); }
 
-Ref Ref::Query(const Guid& iid) const { return Checked(u"QueryInterface").Query(iid); }
+Ref Ref::Query(const Guid& iid) const { return Checked(u"QueryInterface", Operation::Query).Query(iid); }
 
 }  // namespace host

@@ -13,6 +13,7 @@ namespace host {
 
 class Value;
 class Ref;
+enum class Operation;
 
 using DispId = std::int32_t;
 
@@ -101,7 +102,7 @@ class Ref {
   Ref Query(const Guid& iid) const;
 
  private:
-  Object& Checked(std::u16string_view member) const;
+  Object& Checked(std::u16string_view member, Operation operation) const;
 
   Object* object_ = nullptr;
 };

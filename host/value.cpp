@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,18 +26,41 @@ const char* NameOf(ValueType type) {
   return "VT_?";
 }
 
-Ref Value::AsObject() const {
-  if (const Ref* object = get_if<Ref>()) return *object;
-  throw HostError(hr::kTypeMismatch, Operation::Convert, u"object");
+Ref Value::AsObject(std::u16string_view member) const {
+  if (const Ref* object = get_if<Ref>(); object && *object) return *object;
+  throw HostError::Unusable(hr::kTypeMismatch, Operation::Convert, Text(member), Described(*this),
+                            Text(kWantedObject));
+}
+
+Text Described(const Value& value) {
+  switch (value.type()) {
+    case ValueType::Empty: return u"nothing";
+    case ValueType::Null: return u"a null value";
+    case ValueType::Int16:
+    case ValueType::Int32:
+    case ValueType::Double: return u"the number " + ToTextPortable(value);
+    case ValueType::Boolean: return *value.get_if<bool>() ? u"the value True" : u"the value False";
+    case ValueType::Object: return *value.get_if<Ref>() ? u"an object" : u"nothing";
+    case ValueType::Text: {
+      // Enough of it to recognise; a message is no place for a whole paragraph.
+      constexpr std::size_t kShown = 40;
+      const Text& text = *value.get_if<Text>();
+      if (text.empty()) return u"an empty text";
+      if (text.size() <= kShown) return u"the text \"" + text + u"\"";
+      return u"the text \"" + text.substr(0, kShown) + u"...\"";
+    }
+  }
+  return u"a value";
 }
 
 namespace {
 
-[[noreturn]] void Mismatch(const char16_t* target) {
-  throw HostError(hr::kTypeMismatch, Operation::Convert, target);
+// Each names the member the value came from, what it was and what it should have become.
+[[noreturn]] void Mismatch(const Value& value, std::u16string_view member, std::u16string_view wanted) {
+  throw HostError::Unusable(hr::kTypeMismatch, Operation::Convert, Text(member), Described(value), Text(wanted));
 }
-[[noreturn]] void Overflow(const char16_t* target) {
-  throw HostError(hr::kOverflow, Operation::Convert, target);
+[[noreturn]] void Overflow(const Value& value, std::u16string_view member, std::u16string_view wanted) {
+  throw HostError::Unusable(hr::kOverflow, Operation::Convert, Text(member), Described(value), Text(wanted));
 }
 
 // The white space the runtime skips around a number: ASCII's and Unicode's blanks.
@@ -45,10 +69,11 @@ constexpr std::u16string_view kBlanks =
     u"\u2028\u2029\u202F\u205F\u3000";
 
 // A number written in text: surrounding white space allowed, then an optional sign, digits
-// with an optional decimal point, and an optional exponent. Nothing else.
-double ParseNumber(const Text& text, const char16_t* target) {
+// with an optional decimal point, and an optional exponent. Nothing else: nullopt. Too
+// large for a double: infinite.
+std::optional<double> ParseNumber(const Text& text) {
   std::size_t begin = text.find_first_not_of(kBlanks);
-  if (begin == Text::npos) Mismatch(target);
+  if (begin == Text::npos) return std::nullopt;
   std::size_t end = text.find_last_not_of(kBlanks) + 1;
   std::string ascii;
   bool digits = false;
@@ -64,35 +89,39 @@ double ParseNumber(const Text& text, const char16_t* target) {
     } else if ((c == u'e' || c == u'E') && digits && ascii.find('e') == std::string::npos) {
       c = u'e';
     } else {
-      Mismatch(target);
+      return std::nullopt;
     }
     ascii.push_back(static_cast<char>(c));
   }
-  if (!digits || ascii.back() == 'e' || ascii.back() == '+' || ascii.back() == '-') Mismatch(target);
-  double result = std::strtod(ascii.c_str(), nullptr);
-  if (!std::isfinite(result)) Overflow(target);
-  return result;
+  if (!digits || ascii.back() == 'e' || ascii.back() == '+' || ascii.back() == '-') return std::nullopt;
+  return std::strtod(ascii.c_str(), nullptr);
+}
+
+// The number in a text value, or the failure to convert it to `wanted`.
+double NumberIn(const Value& value, std::u16string_view member, std::u16string_view wanted) {
+  std::optional<double> number = ParseNumber(*value.get_if<Text>());
+  if (!number) Mismatch(value, member, wanted);
+  if (!std::isfinite(*number)) Overflow(value, member, wanted);
+  return *number;
 }
 
 }  // namespace
 
-double ToDoublePortable(const Value& value) {
-  constexpr const char16_t* kTarget = u"double";
+double ToDoublePortable(const Value& value, std::u16string_view member) {
   switch (value.type()) {
     case ValueType::Empty: return 0.0;
     case ValueType::Int16: return *value.get_if<std::int16_t>();
     case ValueType::Int32: return *value.get_if<std::int32_t>();
     case ValueType::Double: return *value.get_if<double>();
     case ValueType::Boolean: return *value.get_if<bool>() ? -1.0 : 0.0;
-    case ValueType::Text: return ParseNumber(*value.get_if<Text>(), kTarget);
+    case ValueType::Text: return NumberIn(value, member, kWantedNumber);
     case ValueType::Null:
     case ValueType::Object: break;
   }
-  Mismatch(kTarget);
+  Mismatch(value, member, kWantedNumber);
 }
 
-std::int32_t ToInt32Portable(const Value& value) {
-  constexpr const char16_t* kTarget = u"32-bit integer";
+std::int32_t ToInt32Portable(const Value& value, std::u16string_view member) {
   double number = 0.0;
   switch (value.type()) {
     case ValueType::Empty: return 0;
@@ -100,17 +129,17 @@ std::int32_t ToInt32Portable(const Value& value) {
     case ValueType::Int32: return *value.get_if<std::int32_t>();
     case ValueType::Boolean: return *value.get_if<bool>() ? -1 : 0;
     case ValueType::Double: number = *value.get_if<double>(); break;
-    case ValueType::Text: number = ParseNumber(*value.get_if<Text>(), kTarget); break;
+    case ValueType::Text: number = NumberIn(value, member, kWantedInt32); break;
     case ValueType::Null:
-    case ValueType::Object: Mismatch(kTarget);
+    case ValueType::Object: Mismatch(value, member, kWantedInt32);
   }
   // Halves go to the even neighbour, as the automation runtime rounds (banker's rounding).
   double rounded = std::nearbyint(number);
-  if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) Overflow(kTarget);
+  if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) Overflow(value, member, kWantedInt32);
   return static_cast<std::int32_t>(rounded);
 }
 
-Text ToTextPortable(const Value& value) {
+Text ToTextPortable(const Value& value, std::u16string_view member) {
   switch (value.type()) {
     case ValueType::Empty: return {};
     case ValueType::Text: return *value.get_if<Text>();
@@ -129,7 +158,7 @@ Text ToTextPortable(const Value& value) {
     case ValueType::Null:
     case ValueType::Object: break;
   }
-  Mismatch(u"text");
+  Mismatch(value, member, kWantedText);
 }
 
 }  // namespace host

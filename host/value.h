@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <variant>
 
 #include "host/object.h"
@@ -37,9 +38,10 @@ class Value {
     return std::get_if<T>(&storage_);
   }
 
-  // The object this value holds; any other value is a type mismatch, like a host
-  // returning something that is not an object where one was expected.
-  Ref AsObject() const;
+  // The object this value holds, read from `member`. Any other value, and a null object,
+  // is a type mismatch: the host gave nothing, or something else, where an object was
+  // expected.
+  Ref AsObject(std::u16string_view member) const;
 
   friend bool operator==(const Value&, const Value&) = default;
 
@@ -50,12 +52,23 @@ class Value {
   Storage storage_;
 };
 
+// What a value is, as a failure message names it: "nothing", "the number 1E+15", "the
+// text \"abc\"".
+Text Described(const Value& value);
+
+// What each conversion needs, as a failure message names it.
+inline constexpr std::u16string_view kWantedText = u"text";
+inline constexpr std::u16string_view kWantedInt32 = u"a 32-bit integer";
+inline constexpr std::u16string_view kWantedNumber = u"a number";
+inline constexpr std::u16string_view kWantedObject = u"an object";
+
 // The automation runtime's conversion rules, written portably. They serve the simulated
 // host and the native build; on Windows the COM adapter converts with the system's own
 // routine instead, and one table of cases holds both to the same results.
-// Each throws HostError (type mismatch or overflow) when the value cannot be converted.
-Text ToTextPortable(const Value& value);
-std::int32_t ToInt32Portable(const Value& value);
-double ToDoublePortable(const Value& value);
+// Each throws HostError (type mismatch or overflow, Operation::Convert) when the value
+// cannot be converted, naming `member`, the member the value was read from.
+Text ToTextPortable(const Value& value, std::u16string_view member = {});
+std::int32_t ToInt32Portable(const Value& value, std::u16string_view member = {});
+double ToDoublePortable(const Value& value, std::u16string_view member = {});
 
 }  // namespace host

@@ -140,15 +140,18 @@ void ExpectOutcome(const Outcome<T>& expected, Convert&& convert, const char* co
     if (!expected.value) {
       EXPECT_EQ(host::ToAsciiLossy(host::HexCode(error.code())), host::ToAsciiLossy(host::HexCode(expected.error)));
       EXPECT_EQ(error.operation(), host::Operation::Convert);
+      // Reported as the member the value came from, with what it was.
+      EXPECT_EQ(error.member(), u"Value");
+      EXPECT_FALSE(error.given().empty());
     }
   }
 }
 
 // Every conversion of one row.
 inline void ExpectConversions(const host::Automation& automation, const Case& c) {
-  ExpectOutcome(c.text, [&] { return automation.ToText(c.input); }, "ToText");
-  ExpectOutcome(c.int32, [&] { return automation.ToInt32(c.input); }, "ToInt32");
-  ExpectOutcome(c.real, [&] { return automation.ToDouble(c.input); }, "ToDouble");
+  ExpectOutcome(c.text, [&] { return automation.ToText(c.input, u"Value"); }, "ToText");
+  ExpectOutcome(c.int32, [&] { return automation.ToInt32(c.input, u"Value"); }, "ToInt32");
+  ExpectOutcome(c.real, [&] { return automation.ToDouble(c.input, u"Value"); }, "ToDouble");
 }
 
 // The whole table, each row traced by its name.

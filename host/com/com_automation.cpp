@@ -11,20 +11,22 @@ namespace host::com {
 
 namespace {
 
-// The target names match the portable conversions, so reports read the same.
-UniqueVariant Converted(const Value& value, VARTYPE type, const char16_t* target) {
-  if (value.type() == ValueType::Object) throw HostError(hr::kTypeMismatch, Operation::Convert, target);
-  UniqueVariant source = ToVariant(value, Operation::Convert, target);
+// Failures are reported as the portable conversions report them, so messages read the same.
+UniqueVariant Converted(const Value& value, VARTYPE type, std::u16string_view member, std::u16string_view wanted) {
+  const auto unusable = [&](HRESULT hr) {
+    return HostError::Unusable(hr, Operation::Convert, Text(member), Described(value), Text(wanted));
+  };
+  if (value.type() == ValueType::Object) throw unusable(hr::kTypeMismatch);
+  UniqueVariant source = ToVariant(value, Operation::Convert, member);
   UniqueVariant result;
   HRESULT hr = VariantChangeType(result.get(), source.get(), 0, type);
-  if (FAILED(hr)) throw HostError(hr, Operation::Convert, target);
+  if (FAILED(hr)) throw unusable(hr);
   return result;
 }
 
 }  // namespace
 
-ComAutomation::ComAutomation(RetryPolicy policy)
-    : policy_(policy), filter_(policy), filterRegistration_(&filter_) {}
+ComAutomation::ComAutomation(RetryPolicy policy) : policy_(policy), filterRegistration_(&filter_) {}
 
 Ref ComAutomation::GetActiveObject(std::u16string_view prog_id) {
   const std::wstring name(prog_id.begin(), prog_id.end());
@@ -37,24 +39,25 @@ Ref ComAutomation::GetActiveObject(std::u16string_view prog_id) {
   if (FAILED(hr)) throw HostError(hr, Operation::Attach, Text(prog_id));
 
   ComPtr<IDispatch> dispatch;
-  hr = RetryWhileBusy(policy_, [&] {
+  BusyWait wait(policy_);
+  hr = RetryWhileBusy(wait, [&] {
     return running->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch.ReleaseAndGetAddressOf()));
   });
   if (FAILED(hr)) throw HostError(hr, Operation::Attach, Text(prog_id));
   return ComObject::Wrap(std::move(dispatch), policy_);
 }
 
-Text ComAutomation::ToText(const Value& value) const {
-  UniqueVariant text = Converted(value, VT_BSTR, u"text");
+Text ComAutomation::ToText(const Value& value, std::u16string_view member) const {
+  UniqueVariant text = Converted(value, VT_BSTR, member, kWantedText);
   return UniqueBstr::Adopt(std::exchange(text->bstrVal, nullptr)).text();
 }
 
-std::int32_t ComAutomation::ToInt32(const Value& value) const {
-  return Converted(value, VT_I4, u"32-bit integer")->lVal;
+std::int32_t ComAutomation::ToInt32(const Value& value, std::u16string_view member) const {
+  return Converted(value, VT_I4, member, kWantedInt32)->lVal;
 }
 
-double ComAutomation::ToDouble(const Value& value) const {
-  return Converted(value, VT_R8, u"double")->dblVal;
+double ComAutomation::ToDouble(const Value& value, std::u16string_view member) const {
+  return Converted(value, VT_R8, member, kWantedNumber)->dblVal;
 }
 
 }  // namespace host::com

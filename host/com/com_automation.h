@@ -25,10 +25,9 @@ class ComAutomation final : public Automation {
   // VariantChangeType with no flags, in the user's locale, exactly as other automation
   // clients of the host convert. An object is never converted: that would call its default
   // member, which is a host call and not a conversion.
-  Text ToText(const Value& value) const override;
-  std::int32_t ToInt32(const Value& value) const override;
-  double ToDouble(const Value& value) const override;
-
+  Text ToText(const Value& value, std::u16string_view member) const override;
+  std::int32_t ToInt32(const Value& value, std::u16string_view member) const override;
+  double ToDouble(const Value& value, std::u16string_view member) const override;
 
  private:
   RetryPolicy policy_;

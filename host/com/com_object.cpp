@@ -28,36 +28,41 @@ Value ComObject::Get(const Member& member, std::span<const Value> args) {
   reversed.reserve(args.size());
   for (auto arg = args.rbegin(); arg != args.rend(); ++arg)
     reversed.push_back(ToVariant(*arg, Operation::Read, member.name));
+  BusyWait wait(policy_);
   UniqueVariant result;
   Invoke(member.id, DISPATCH_PROPERTYGET | DISPATCH_METHOD, reversed, false, &result, Operation::Read,
-         member.name);
-  return FromVariant(std::move(result), policy_, Operation::Read, member.name);
+         member.name, wait);
+  return FromVariant(std::move(result), wait, Operation::Read, member.name);
 }
 
 Value ComObject::GetByName(std::u16string_view name) {
-  DISPID id = IdOf(name, Operation::Read);
+  BusyWait wait(policy_);
+  DISPID id = IdOf(name, Operation::Read, wait);
   UniqueVariant result;
-  Invoke(id, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {}, false, &result, Operation::Read, name);
-  return FromVariant(std::move(result), policy_, Operation::Read, name);
+  Invoke(id, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {}, false, &result, Operation::Read, name, wait);
+  return FromVariant(std::move(result), wait, Operation::Read, name);
 }
 
 void ComObject::PutByName(std::u16string_view name, const Value& value) {
-  DISPID id = IdOf(name, Operation::Write);
+  BusyWait wait(policy_);
+  DISPID id = IdOf(name, Operation::Write, wait);
   UniqueVariant arg = ToVariant(value, Operation::Write, name);
-  Invoke(id, DISPATCH_PROPERTYPUT, std::span(&arg, 1), true, nullptr, Operation::Write, name);
+  Invoke(id, DISPATCH_PROPERTYPUT, std::span(&arg, 1), true, nullptr, Operation::Write, name, wait);
 }
 
 void ComObject::Call(const Member& member) {
   // Some servers write a result without asking whether anyone wants it: give them a place.
+  BusyWait wait(policy_);
   UniqueVariant dropped;
-  Invoke(member.id, DISPATCH_METHOD, {}, false, &dropped, Operation::Call, member.name);
+  Invoke(member.id, DISPATCH_METHOD, {}, false, &dropped, Operation::Call, member.name, wait);
 }
 
 Ref ComObject::Query(const Guid& iid) {
   const GUID wanted = ToGuid(iid);
   ComPtr<IDispatch> typed;
   // The interface is dual: its first methods are IDispatch's, which is how it is called.
-  HRESULT hr = RetryWhileBusy(policy_, [&] {
+  BusyWait wait(policy_);
+  HRESULT hr = RetryWhileBusy(wait, [&] {
     return dispatch_->QueryInterface(wanted, reinterpret_cast<void**>(typed.ReleaseAndGetAddressOf()));
   });
   if (FAILED(hr)) throw HostError(hr, Operation::Query, u"QueryInterface");
@@ -65,11 +70,11 @@ Ref ComObject::Query(const Guid& iid) {
   return Wrap(std::move(typed), policy_);
 }
 
-DISPID ComObject::IdOf(std::u16string_view name, Operation operation) {
+DISPID ComObject::IdOf(std::u16string_view name, Operation operation, BusyWait& wait) {
   std::wstring wide(name.begin(), name.end());
   LPOLESTR names[] = {wide.data()};
   DISPID id = DISPID_UNKNOWN;
-  HRESULT hr = RetryWhileBusy(policy_, [&] {
+  HRESULT hr = RetryWhileBusy(wait, [&] {
     return dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
   });
   if (FAILED(hr)) throw HostError(hr, operation, Text(name));
@@ -77,7 +82,8 @@ DISPID ComObject::IdOf(std::u16string_view name, Operation operation) {
 }
 
 void ComObject::Invoke(DISPID id, WORD flags, std::span<UniqueVariant> reversed_args, bool named_put,
-                       UniqueVariant* result, Operation operation, std::u16string_view member) {
+                       UniqueVariant* result, Operation operation, std::u16string_view member,
+                       BusyWait& wait) {
   // UniqueVariant is exactly a VARIANT, so the owners themselves form rgvarg.
   static_assert(sizeof(UniqueVariant) == sizeof(VARIANT));
   DISPID put_id = DISPID_PROPERTYPUT;
@@ -90,7 +96,7 @@ void ComObject::Invoke(DISPID id, WORD flags, std::span<UniqueVariant> reversed_
   }
 
   UniqueExcepInfo exception;
-  HRESULT hr = RetryWhileBusy(policy_, [&] {
+  HRESULT hr = RetryWhileBusy(wait, [&] {
     UINT arg_error = 0;
     HRESULT call = dispatch_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
                                      result ? result->reset() : nullptr, exception.reset(), &arg_error);

@@ -40,10 +40,11 @@ class ComObject final : public Object {
       : dispatch_(std::move(dispatch)), policy_(policy) {}
   ~ComObject() = default;
 
-  DISPID IdOf(std::u16string_view name, Operation operation);
+  // Each operation makes one BusyWait and hands it to every call it makes.
+  DISPID IdOf(std::u16string_view name, Operation operation, BusyWait& wait);
   // `result` is null for a property put.
   void Invoke(DISPID id, WORD flags, std::span<UniqueVariant> reversed_args, bool named_put,
-              UniqueVariant* result, Operation operation, std::u16string_view member);
+              UniqueVariant* result, Operation operation, std::u16string_view member, BusyWait& wait);
 
   ComPtr<IDispatch> dispatch_;
   RetryPolicy policy_;

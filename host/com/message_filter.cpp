@@ -2,29 +2,15 @@
 
 namespace host::com {
 
-// The one place the thread's message loop runs during a call; it stays the same for
-// every call the program makes.
-void WaitBeforeRetry(std::chrono::milliseconds interval) {
-  const auto deadline = std::chrono::steady_clock::now() + interval;
-  for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return;
-    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()), QS_PAINT, 0);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&msg);
-  }
-}
-
 DWORD MessageFilter::HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO) {
   // The program serves no objects; nothing calls in.
   return SERVERCALL_ISHANDLED;
 }
 
-DWORD MessageFilter::RetryRejectedCall(HTASK, DWORD tick_count, DWORD reject_type) {
-  // A plain rejection is final here; the adapter still retries the call it fails with.
-  if (reject_type != SERVERCALL_RETRYLATER) return static_cast<DWORD>(-1);
-  if (std::chrono::milliseconds(tick_count) + policy_.interval > policy_.limit) return static_cast<DWORD>(-1);
-  return static_cast<DWORD>(policy_.interval.count());
+DWORD MessageFilter::RetryRejectedCall(HTASK, DWORD, DWORD) {
+  // COM would time each call on its own; the adapter retries the call this fails with
+  // (RPC_E_CALL_REJECTED) within the limit of the whole operation.
+  return static_cast<DWORD>(-1);
 }
 
 DWORD MessageFilter::MessagePending(HTASK, DWORD, DWORD) {

@@ -2,7 +2,6 @@
 // waiting or rejects it as busy.
 #pragma once
 
-#include "host/com/retry.h"
 #include "host/com/win32.h"
 #include "win32/com_on_stack.h"
 
@@ -12,16 +11,12 @@ namespace host::com {
 // lives itself and so outlasts every count COM holds.
 class MessageFilter final : public win32::ComOnStack<IMessageFilter> {
  public:
-  explicit MessageFilter(RetryPolicy policy) : policy_(policy) {}
-
   // IMessageFilter
   DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD call_type, HTASK caller, DWORD tick_count,
                                              LPINTERFACEINFO interface_info) override;
+  // Hands a rejected call straight back: the adapter's retry does the waiting.
   DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK callee, DWORD tick_count, DWORD reject_type) override;
   DWORD STDMETHODCALLTYPE MessagePending(HTASK callee, DWORD tick_count, DWORD pending_type) override;
-
- private:
-  RetryPolicy policy_;
 };
 
 }  // namespace host::com

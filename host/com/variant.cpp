@@ -11,10 +11,9 @@ namespace host::com {
 namespace {
 
 [[noreturn]] void Unsupported(VARTYPE vt, Operation operation, std::u16string_view member) {
-  char description[80];
-  std::snprintf(description, sizeof description, "Solid Edge answered with a value of variant type %u",
-                static_cast<unsigned>(vt));
-  throw HostError(hr::kTypeMismatch, operation, Text(member), Ascii(description));
+  char given[48];
+  std::snprintf(given, sizeof given, "a value of variant type %u", static_cast<unsigned>(vt));
+  throw HostError::Unusable(hr::kTypeMismatch, operation, Text(member), Ascii(given));
 }
 
 // The whole-number types outside our own, read exactly (VT_UI8 may not fit).
@@ -72,8 +71,7 @@ UniqueVariant ToVariant(const Value& value, Operation operation, std::u16string_
   return variant;
 }
 
-Value FromVariant(UniqueVariant variant, const RetryPolicy& policy, Operation operation,
-                  std::u16string_view member) {
+Value FromVariant(UniqueVariant variant, BusyWait& wait, Operation operation, std::u16string_view member) {
   if (variant->vt & VT_BYREF) {
     UniqueVariant direct;
     HRESULT hr = VariantCopyInd(direct.get(), variant.get());
@@ -92,18 +90,18 @@ Value FromVariant(UniqueVariant variant, const RetryPolicy& policy, Operation op
     case VT_BSTR: return Value::Str(UniqueBstr::Adopt(std::exchange(v.bstrVal, nullptr)).text());
     case VT_DISPATCH: {
       // A count of our own; the variant gives up its count when it goes.
-      return Value::Object(ComObject::Wrap(ComPtr<IDispatch>(v.pdispVal), policy));
+      return Value::Object(ComObject::Wrap(ComPtr<IDispatch>(v.pdispVal), wait.policy()));
     }
     case VT_UNKNOWN: {
       // Handed over as IUnknown: the untyped reference is its IDispatch.
       ComPtr<IDispatch> dispatch;
       if (v.punkVal) {
-        HRESULT hr = RetryWhileBusy(policy, [&] {
+        HRESULT hr = RetryWhileBusy(wait, [&] {
           return v.punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch.ReleaseAndGetAddressOf()));
         });
         if (FAILED(hr)) throw HostError(hr, operation, Text(member), u"Solid Edge answered with an object that cannot be automated");
       }
-      return Value::Object(ComObject::Wrap(std::move(dispatch), policy));
+      return Value::Object(ComObject::Wrap(std::move(dispatch), wait.policy()));
     }
     default: break;
   }

@@ -15,12 +15,12 @@ namespace host::com {
 UniqueVariant ToVariant(const Value& value, Operation operation, std::u16string_view member);
 
 // Takes the value out of `variant`. Objects are wrapped as untyped references that wait
-// for a busy host by `policy`. The host's own types map directly; other numeric types,
-// which a foreign host may send, become a 32-bit integer when they are integers that fit
-// and a double otherwise, so no digit is lost by rounding; by-reference values are read
-// through. Anything else (errors, arrays, records) is a type mismatch, thrown as
-// HostError(operation, member) like any failure of the call that returned it.
-Value FromVariant(UniqueVariant variant, const RetryPolicy& policy, Operation operation,
-                  std::u16string_view member);
+// for a busy host by the policy of `wait`, the operation that read the value. The host's
+// own types map directly; other numeric types, which a foreign host may send, become a
+// 32-bit integer when they are integers that fit and a double otherwise, so no digit is
+// lost by rounding; by-reference values are read through. Anything else (errors, arrays,
+// records) is a type mismatch, thrown as HostError(operation, member) like any failure of
+// the call that returned it.
+Value FromVariant(UniqueVariant variant, BusyWait& wait, Operation operation, std::u16string_view member);
 
 }  // namespace host::com

@@ -243,6 +243,14 @@ Commands::Commands(sim::Host& host, ServerControl& server) : host_(host), server
          host_.InjectFault(std::move(fault));
          return Reply{};
        }},
+      {"disconnect",
+       [this](const Words& w) {
+         NoMoreThan(w, 2);
+         const std::string& document = Positional(w, 1, "a document name");
+         host_.Selection(document);  // refuses a document that does not exist
+         int cut = server_.Disconnect({document, document + ".selection"});
+         return Reply{true, {std::to_string(cut)}};
+       }},
       {"busy",
        [this](const Words& w) {
          NoMoreThan(w, 2);

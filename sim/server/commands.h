@@ -36,6 +36,9 @@ class ServerControl {
   virtual void ClearReleases() = 0;
   virtual CallStats Stats() const = 0;
   virtual void ClearStats() = 0;
+  // Cuts clients off the objects of these ids, as a host closing a document does: their
+  // proxies fail from now on. Returns how many objects were connected.
+  virtual int Disconnect(const std::vector<std::string>& ids) = 0;
 
  protected:
   ~ServerControl() = default;

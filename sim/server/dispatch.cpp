@@ -351,6 +351,14 @@ void ObjectTable::DisconnectAll() {
   for (auto& object : objects) CoDisconnectObject(object.Get(), 0);
 }
 
+int ObjectTable::Disconnect(const std::vector<std::string>& ids) {
+  std::vector<host::com::ComPtr<IDispatch>> objects;
+  for (auto& [model, object] : live_)
+    if (std::find(ids.begin(), ids.end(), object->id()) != ids.end()) objects.emplace_back(object);
+  for (auto& object : objects) CoDisconnectObject(object.Get(), 0);
+  return static_cast<int>(objects.size());
+}
+
 std::vector<std::pair<std::string, long>> ObjectTable::ClientReferences() const {
   std::map<std::string, long> byId;  // three reads of "Style" are three objects of one id
   for (const auto& [model, object] : live_)

@@ -82,6 +82,8 @@ class ObjectTable {
 
   // Cuts every client off (for shutdown): their proxies fail from now on.
   void DisconnectAll();
+  // The same for the objects of these ids only; returns how many there were.
+  int Disconnect(const std::vector<std::string>& ids);
 
   std::vector<std::pair<std::string, long>> ClientReferences() const;
   const std::vector<std::string>& releases() const { return releases_; }

@@ -79,6 +79,7 @@ class Server final : public ServerControl {
     objects_.stats() = CallStats{};
     filter_.ClearCount();
   }
+  int Disconnect(const std::vector<std::string>& ids) override { return objects_.Disconnect(ids); }
 
  private:
   template <class Window>

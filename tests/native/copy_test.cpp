@@ -232,10 +232,158 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"count", {"Draft1.selection", "Count", 0, host::hr::kException, u"Busy drawing."}, {"\"Count\"", "Busy drawing."}},
         FailureCase{"item", {"Draft1.selection", "Item", 2, host::hr::kException, {}}, {"object 2 of 2", "\"Item\""}},
         FailureCase{"type", {"label", "Type", 0, host::hr::kException, {}}, {"object 1 of 2", "\"Type\""}},
-        FailureCase{"closing", {"Draft1.selection", "member 6", 0, host::hr::kException, {}}, {"object 2 of 2", "member 6"}},
+        FailureCase{"closing", {"Draft1.selection", "member 6", 0, host::hr::kException, {}}, {"all 2 objects were processed", "member 6"}},
         FailureCase{"hostGone", {"line2", "Layer", 0, host::hr::kServerUnavailable, {}}, {"Solid Edge is no longer running"}},
         FailureCase{"hostBusy", {"line2", "Layer", 0, host::hr::kRetryLater, {}}, {"busy", "\"Layer\""}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The whole message for each way a run can stop: the member, what the host gave or did,
+// where the run was, and what the drawing keeps of it.
+struct StopCase {
+  const char* name;
+  std::vector<std::string> selected;
+  std::function<void(sim::Host&, AnsweringHost&)> arrange;  // after start-up
+  std::u16string text;
+};
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class MatchStops : public CopyTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(MatchStops, WithAMessageThatSaysWhatHappened) {
+  StartAndSelect(GetParam().selected);
+  GetParam().arrange(host, answering);
+  logic.CopySourceStyle();
+  ASSERT_EQ(form.messages.size(), 1u);
+  EXPECT_EQ(host::ToAsciiLossy(form.messages[0].text), host::ToAsciiLossy(GetParam().text));
+  EXPECT_EQ(form.messages[0].icon, MessageIcon::Error);
+  // An ordinary failure needs no second opinion from the host.
+  EXPECT_EQ(CountCalls("app", "ActiveDocument"), 0);
+}
+
+sim::Fault Refusal(std::string object, std::string member, std::int32_t code = host::hr::kException,
+                   std::u16string text = {}) {
+  return {std::move(object), std::move(member), 0, code, std::move(text)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, MatchStops,
+    ::testing::Values(
+        StopCase{"typeNotANumber", {"label", "line2"},
+                 [](sim::Host& h, AnsweringHost&) { h.element("line2").type = host::Value::Str(u"Line"); },
+                 u"Match stopped at object 2 of 2: Solid Edge gave the text \"Line\" for \"Type\", where a number "
+                 u"was needed.\n\nError 0x80020005.\n\nObject 1 keeps what was copied to it. Nothing was copied to "
+                 u"object 2."},
+        StopCase{"countNotANumber", {"line2"},
+                 [](sim::Host&, AnsweringHost& a) { a.SetAnswers({{"Draft1.selection", "Count", host::Value::Str(u"two")}}); },
+                 u"Match stopped before the first object: Solid Edge gave the text \"two\" for \"Count\", where a "
+                 u"32-bit integer was needed.\n\nError 0x80020005.\n\nNothing was copied."},
+        StopCase{"countTooLarge", {"line2"},
+                 [](sim::Host&, AnsweringHost& a) { a.SetAnswers({{"Draft1.selection", "Count", host::Value::R8(1e10)}}); },
+                 u"Match stopped before the first object: Solid Edge gave the number 10000000000 for \"Count\", "
+                 u"where a 32-bit integer was needed.\n\nError 0x8002000A.\n\nNothing was copied."},
+        StopCase{"selectionGivesNothing", {"line2"},
+                 [](sim::Host&, AnsweringHost& a) { a.SetAnswers({{"Draft1", "Selection", host::Value::Object({})}}); },
+                 u"Match stopped before the first object: Solid Edge gave nothing for \"Selection\", where an "
+                 u"object was needed.\n\nError 0x80020005.\n\nNothing was copied."},
+        StopCase{"itemGivesNothing", {"line2", "circle"},
+                 [](sim::Host&, AnsweringHost& a) { a.SetAnswers({{"Draft1.selection", "Item", host::Value(), 2}}); },
+                 u"Match stopped at object 2 of 2: Solid Edge gave nothing for \"Item\" at position 2, where an "
+                 u"object was needed.\n\nError 0x80020005.\n\nObject 1 keeps what was copied to it. Nothing was "
+                 u"copied to object 2."},
+        StopCase{"styleGivesNothingOnTheFirstObject", {"line2"},
+                 [](sim::Host&, AnsweringHost& a) { a.SetAnswers({{"line2", "Style", host::Value()}}); },
+                 u"Match stopped at object 1 of 1: Solid Edge gave nothing for \"Style\", where an object was "
+                 u"needed.\n\nError 0x80020005.\n\nObject 1 already has its new layer."},
+        StopCase{"styleGivesANullObjectForTheColor", {"label", "circle"},
+                 [](sim::Host&, AnsweringHost& a) { a.SetAnswers({{"circle", "Style", host::Value::Object({})}}); },
+                 u"Match stopped at object 2 of 2: Solid Edge gave nothing for \"Style\", where an object was "
+                 u"needed.\n\nError 0x80020005.\n\nObject 1 keeps what was copied to it. Object 2 already has its "
+                 u"new layer."},
+        StopCase{"writeRefusedAfterTwoProperties", {"line2", "label", "circle"},
+                 [](sim::Host& h, AnsweringHost&) { h.InjectFault(Refusal("circle.style", "Width", host::hr::kException, u"Width is locked.")); },
+                 u"Match stopped at object 3 of 3: Solid Edge refused to set \"Width\".\n\nWidth is locked. "
+                 u"(0x80020009)\n\nObjects 1 and 2 keep what was copied to them. Object 3 already has its new "
+                 u"layer and color."},
+        StopCase{"busyAtTheFirstWrite", {"line2"},
+                 [](sim::Host& h, AnsweringHost&) { h.InjectFault(Refusal("line2", "Layer", host::hr::kRetryLater)); },
+                 u"Match stopped at object 1 of 1: Solid Edge refused to set \"Layer\", because it stayed busy."
+                 u"\n\nError 0x8001010A.\n\nNothing was copied."},
+        StopCase{"closingCallRefused", {"line2", "circle"},
+                 [](sim::Host& h, AnsweringHost&) { h.InjectFault(Refusal("Draft1.selection", "member 9")); },
+                 u"Match stopped after all 2 objects were processed: Solid Edge refused \"member 9\".\n\nError "
+                 u"0x80020009.\n\nEvery object keeps what was copied to it."},
+        StopCase{"closingCallRefusedAfterOneObject", {"label"},
+                 [](sim::Host& h, AnsweringHost&) { h.InjectFault(Refusal("Draft1.selection", "member 6", host::hr::kFail, u"Not now.")); },
+                 u"Match stopped after the only object was processed: Solid Edge refused \"member 6\".\n\nNot now. "
+                 u"(0x80004005)\n\nThe object keeps what was copied to it."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A host that has gone, and an object cut off from a host that still runs, which only a
+// question to the application tells apart.
+struct CutOffCase {
+  const char* name;
+  std::vector<sim::Fault> faults;
+  std::u16string text;
+  int probes;  // reads of the application's active document after the failure
+};
+void PrintTo(const CutOffCase& c, std::ostream* os) { *os << c.name; }
+
+class MatchCutOff : public CopyTest, public ::testing::WithParamInterface<CutOffCase> {};
+
+TEST_P(MatchCutOff, SaysWhetherSolidEdgeOrOnlyTheDocumentIsGone) {
+  StartAndSelect({"line2", "circle"});
+  for (const sim::Fault& fault : GetParam().faults) host.InjectFault(fault);
+  logic.CopySourceStyle();
+  ASSERT_EQ(form.messages.size(), 1u);
+  EXPECT_EQ(host::ToAsciiLossy(form.messages[0].text), host::ToAsciiLossy(GetParam().text));
+  EXPECT_EQ(CountCalls("app", "ActiveDocument"), GetParam().probes);
+}
+
+const std::u16string kDocumentClosed =
+    u"The Draft document Quorvel started with is no longer open in Solid Edge. Match stopped before the first "
+    u"object.\n\nNothing was copied.\n\nClose Quorvel, then select a source object in an open Draft document and "
+    u"start Quorvel again.";
+const std::u16string kGoneAtTheStart =
+    u"Solid Edge is no longer running. Match stopped before the first object.\n\nStart Solid Edge and Quorvel "
+    u"again to go on.";
+
+std::vector<CutOffCase> CutOffCases() {
+  std::vector<CutOffCase> cases;
+  // Every code of a host process that is gone, at once, without asking.
+  for (std::int32_t code : {host::hr::kServerUnavailable, host::hr::kCallFailed, host::hr::kCallFailedNotRun,
+                            host::hr::kServerDied, host::hr::kServerDiedNotRun})
+    cases.push_back({"gone", {Refusal("Draft1", "Selection", code)}, kGoneAtTheStart, 0});
+  // Every code of a cut-off object: the host still answers, so it was the document.
+  for (std::int32_t code : {host::hr::kDisconnected, host::hr::kObjectNotConnected, host::hr::kUnknownInterface})
+    cases.push_back({"documentClosed", {Refusal("Draft1", "Selection", code)}, kDocumentClosed, 1});
+  cases.push_back({"cutOffAndTheHostGone",
+                   {Refusal("Draft1", "Selection", host::hr::kDisconnected),
+                    Refusal("app", "ActiveDocument", host::hr::kServerUnavailable)},
+                   kGoneAtTheStart, 1});
+  // An application that answers with an error of its own still answers.
+  cases.push_back({"hostAnswersWithAnError",
+                   {Refusal("Draft1", "Selection", host::hr::kDisconnected), Refusal("app", "ActiveDocument")},
+                   kDocumentClosed, 1});
+  cases.push_back({"elementCutOff",
+                   {Refusal("circle.style", "LinearColor", host::hr::kDisconnected)},
+                   u"Object 2 of 2 is no longer available in Solid Edge: it was deleted, or its drawing was closed. "
+                   u"Match stopped there.\n\nObject 1 keeps what was copied to it. Object 2 already has its new "
+                   u"layer.\n\nSelect the objects again and press Match. If the drawing was closed, close Quorvel "
+                   u"and start it again.",
+                   1});
+  cases.push_back({"closingCallCutOff",
+                   {Refusal("Draft1.selection", "member 6", host::hr::kUnknownInterface)},
+                   u"The Draft document Quorvel started with is no longer open in Solid Edge. Match stopped after "
+                   u"all 2 objects were processed.\n\nEvery object keeps what was copied to it.\n\nClose Quorvel, "
+                   u"then select a source object in an open Draft document and start Quorvel again.",
+                   1});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, MatchCutOff, ::testing::ValuesIn(CutOffCases()),
+                         [](const auto& info) {
+                           return std::string(info.param.name) + "_" + std::to_string(info.index);
+                         });
 
 TEST_F(CopyTest, ASecondMatchArrivingDuringARunIsIgnored) {
   StartAndSelect({"line2", "circle"});

@@ -15,10 +15,10 @@ host::Ref FirstSelected(sim::Host& drawing) {
   namespace se = host::solid_edge;
   host::Ref selection = drawing.Application()
                             .Get(se::application::kActiveDocument)
-                            .AsObject()
+                            .AsObject(se::application::kActiveDocument.name)
                             .Get(se::document::kSelection)
-                            .AsObject();
-  return selection.Get(se::selection::kItem, {host::Value::I4(1)}).AsObject();
+                            .AsObject(se::document::kSelection.name);
+  return selection.Get(se::selection::kItem, {host::Value::I4(1)}).AsObject(se::selection::kItem.name);
 }
 
 class Eligibility : public QuorvelTest, public ::testing::WithParamInterface<TypeCase> {};

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <functional>
+#include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,72 @@ inline sim::ElementData Element(std::string name, std::int32_t type, std::u16str
   return e;
 }
 
+// A value to give in place of the simulated host's own answer to a read: for a host that
+// gives nothing, or a value of the wrong kind. On every read of the member, or only on
+// the nth (counting from 1, per object and member, from when the answers were set).
+struct Answer {
+  std::string object;  // as the call log names it: "Draft1.selection", "line2"
+  std::string member;
+  host::Value value;
+  int nth = 0;
+};
+
+// Stands between the tool and the simulated host, and passes everything through, except
+// the reads it has been told to answer itself. The host still sees every call.
+class AnsweringHost final : public host::Automation {
+ public:
+  explicit AnsweringHost(sim::Host& host) : host_(host) {}
+
+  void SetAnswers(std::vector<Answer> answers) {
+    answers_ = std::move(answers);
+    uses_.clear();
+  }
+
+  host::Ref GetActiveObject(std::u16string_view prog_id) override { return Wrap(host_.GetActiveObject(prog_id)); }
+
+ private:
+  // One counted stand-in per reference handed out; it holds the host's object.
+  class Proxy final : public host::Object {
+   public:
+    Proxy(AnsweringHost& owner, host::Ref inner) : owner_(owner), inner_(std::move(inner)) {}
+    void AddRef() noexcept override { ++refs_; }
+    void Release() noexcept override {
+      if (--refs_ == 0) delete this;
+    }
+    host::Value Get(const host::Member& member, std::span<const host::Value> args) override {
+      return owner_.Answered(*inner_.get(), member.name, inner_.get()->Get(member, args));
+    }
+    host::Value GetByName(std::u16string_view name) override {
+      return owner_.Answered(*inner_.get(), name, inner_.GetByName(name));
+    }
+    void PutByName(std::u16string_view name, const host::Value& value) override { inner_.PutByName(name, value); }
+    void Call(const host::Member& member) override { inner_.Call(member); }
+    host::Ref Query(const host::Guid& iid) override { return owner_.Wrap(inner_.Query(iid)); }
+
+   private:
+    ~Proxy() = default;
+    AnsweringHost& owner_;
+    host::Ref inner_;
+    int refs_ = 0;
+  };
+
+  host::Ref Wrap(host::Ref inner) { return inner ? host::Ref(new Proxy(*this, std::move(inner))) : host::Ref(); }
+
+  host::Value Answered(const host::Object& object, std::u16string_view member, host::Value value) {
+    const std::string id = dynamic_cast<const sim::SimObject&>(object).id();
+    const std::string name = host::ToAsciiLossy(member);
+    const int use = ++uses_[id + "." + name];
+    for (const Answer& answer : answers_)
+      if (answer.object == id && answer.member == name && (answer.nth == 0 || answer.nth == use)) return answer.value;
+    if (const host::Ref* inner = value.get_if<host::Ref>()) return host::Value::Object(Wrap(*inner));
+    return value;
+  }
+
+  sim::Host& host_;
+  std::vector<Answer> answers_;
+  std::map<std::string, int> uses_;
+};
+
 class QuorvelTest : public ::testing::Test {
  protected:
   QuorvelTest() {
@@ -114,8 +182,9 @@ class QuorvelTest : public ::testing::Test {
   }
 
   sim::Host host;
+  AnsweringHost answering{host};  // answers as the host does until told otherwise
   FakeForm form;
-  core::Form1Logic logic{host, form};
+  core::Form1Logic logic{answering, form};
 };
 
 }  // namespace quorvel_test

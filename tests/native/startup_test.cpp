@@ -60,8 +60,9 @@ const StartupCase kStartupCases[] = {
      std::nullopt},
     {"TypeWithNoValue", [](sim::Host& h) { h.element("source").type = host::Value::Null(); },
      Shown{std::u16string(Messages::kNotValid), MessageIcon::Information}},
+    // Nothing was read from the source: the selection changed under the three counts.
     {"ThirdCountDisagrees", [](sim::Host& h) { h.ScriptCounts("Draft1", {1, 1, 2}); },
-     Shown{std::u16string(Messages::kNothingCaptured), MessageIcon::Information}},
+     Shown{std::u16string(Messages::kSelectionChanged), MessageIcon::Information}},
     {"ItemUnreadable", [](sim::Host& h) { h.InjectFault(FaultOn("Draft1.selection", "Item")); },
      Shown{std::u16string(Messages::kNothingCaptured), MessageIcon::Information}},
     {"NoPropertyReadable",

@@ -209,6 +209,7 @@ TEST_F(Adapter, ResultsOfNoUsableTypeAreTypeMismatches) {
       EXPECT_EQ(error.code(), host::hr::kTypeMismatch);
       EXPECT_EQ(error.operation(), host::Operation::Read);
       EXPECT_EQ(error.member(), u"Type");
+      EXPECT_EQ(host::ToAsciiLossy(error.given()), "a value of variant type " + std::to_string(vt));
     }
   }
 }
@@ -224,7 +225,7 @@ TEST_F(Adapter, ObjectResultsAreUntypedReferencesHoldingTheirCount) {
     r.vt = VT_DISPATCH;
     r.pdispVal = other;
   });
-  host::Ref style = ref.GetByName(u"Style").AsObject();
+  host::Ref style = ref.GetByName(u"Style").AsObject(u"Style");
   EXPECT_EQ(style.GetByName(u"Width"), Value::R8(0.5));
   EXPECT_EQ(other_.query_count, 0);  // handed over as IDispatch: used as it is
   EXPECT_EQ(other_.refs, 1);
@@ -235,7 +236,7 @@ TEST_F(Adapter, ObjectResultsAreUntypedReferencesHoldingTheirCount) {
     r.vt = VT_UNKNOWN;
     r.punkVal = other;
   });
-  host::Ref unknown = ref.GetByName(u"Style").AsObject();
+  host::Ref unknown = ref.GetByName(u"Style").AsObject(u"Style");
   EXPECT_EQ(unknown.GetByName(u"Width"), Value::R8(0.5));
   EXPECT_EQ(other_.query_count, 1);
   EXPECT_EQ(other_.refs, 2);
@@ -349,18 +350,32 @@ TEST_F(Adapter, AnUnknownNameFailsWithoutInvoking) {
   EXPECT_TRUE(element_.calls.empty());
 }
 
-TEST_F(Adapter, AHostThatHasGoneFailsAtOnceAsGone) {
+TEST_F(Adapter, AHostThatHasGoneOrCutAnObjectOffFailsAtOnce) {
+  struct Row {
+    HRESULT code;
+    HostError::Kind kind;
+  };
+  const Row rows[] = {
+      {RPC_E_DISCONNECTED, HostError::Kind::Disconnected},
+      {CO_E_OBJNOTCONNECTED, HostError::Kind::Disconnected},
+      {HRESULT(0x800706B5), HostError::Kind::Disconnected},  // RPC_S_UNKNOWN_IF: Wine's way of saying so
+      {HRESULT(0x800706BA), HostError::Kind::Gone},          // RPC_S_SERVER_UNAVAILABLE
+      {HRESULT(0x800706BE), HostError::Kind::Gone},          // RPC_S_CALL_FAILED
+      {HRESULT(0x800706BF), HostError::Kind::Gone},          // RPC_S_CALL_FAILED_DNE
+      {RPC_E_SERVER_DIED, HostError::Kind::Gone},
+      {RPC_E_SERVER_DIED_DNE, HostError::Kind::Gone},
+  };
   host::Ref ref = Wrap(element_);
-  for (HRESULT gone : {RPC_E_DISCONNECTED, HRESULT(0x800706BA), HRESULT(0x800706BE)}) {
-    SCOPED_TRACE(gone);
-    element_.answer = Failing(gone);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(host::ToAsciiLossy(host::HexCode(row.code)));
+    element_.answer = Failing(row.code);
     element_.calls.clear();
     try {
       ref.Get(host::solid_edge::selection::kCount);
       ADD_FAILURE() << "did not fail";
     } catch (const HostError& error) {
-      EXPECT_EQ(error.code(), gone);
-      EXPECT_EQ(error.kind(), HostError::Kind::Gone);
+      EXPECT_EQ(error.code(), row.code);
+      EXPECT_EQ(error.kind(), row.kind);
     }
     EXPECT_EQ(element_.calls.size(), 1u);
   }
@@ -402,6 +417,58 @@ TEST_F(Adapter, AHostBusyPastTheLimitFailsAsBusy) {
   EXPECT_GT(waited, kQuickRetry.limit - kQuickRetry.interval);
   EXPECT_GE(element_.calls.size(), 2u);
   EXPECT_LE(element_.calls.size(), static_cast<std::size_t>(kQuickRetry.limit / kQuickRetry.interval) + 1);
+}
+
+// A clock that moves only when the adapter waits on it: the retry loop's arithmetic,
+// without the waiting.
+class StillClock final : public host::com::RetryClock {
+ public:
+  std::chrono::steady_clock::time_point Now() const override { return now_; }
+  void Wait(std::chrono::milliseconds interval) const override {
+    now_ += interval;
+    ++waits_;
+  }
+  std::chrono::milliseconds Elapsed() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now_ - std::chrono::steady_clock::time_point{});
+  }
+  int waits() const { return waits_; }
+
+ private:
+  mutable std::chrono::steady_clock::time_point now_{};
+  mutable int waits_ = 0;
+};
+
+// One limit for one operation: a property by name is a name lookup and an invoke, and a
+// host busy through both is waited for no longer than through one.
+TEST_F(Adapter, ABusyHostIsWaitedForAtMostTheLimitPerOperation) {
+  StillClock clock;
+  const RetryPolicy policy{100ms, 10'000ms, &clock};
+  host::Ref ref = ComObject::Wrap(host::com::ComPtr<IDispatch>(static_cast<IDispatch*>(&element_)), policy);
+
+  // Busy through 6 s of name lookups, then busy at every invoke.
+  element_.name_results.assign(60, RPC_E_SERVERCALL_RETRYLATER);
+  element_.answer = Failing(RPC_E_SERVERCALL_RETRYLATER);
+  try {
+    ref.PutByName(u"Layer", Value::Str(u"x"));
+    ADD_FAILURE() << "did not fail";
+  } catch (const HostError& error) {
+    EXPECT_EQ(error.kind(), HostError::Kind::Busy);
+    EXPECT_EQ(error.member(), u"Layer");
+  }
+  EXPECT_LE(clock.Elapsed(), policy.limit);
+  EXPECT_GT(clock.Elapsed(), policy.limit - policy.interval);
+  EXPECT_EQ(element_.looked_up.size(), 61u);
+  // What was left of the limit after the lookups, at one attempt per interval.
+  EXPECT_EQ(element_.calls.size(), 41u);
+
+  // The next operation has the whole limit again.
+  element_.name_results.clear();
+  element_.looked_up.clear();
+  element_.calls.clear();
+  const int waits_before = clock.waits();
+  element_.answer = BusyThen(90, RPC_E_SERVERCALL_RETRYLATER, Returning([](VARIANT& r) { r.vt = VT_I4; r.lVal = 4; }));
+  EXPECT_EQ(ref.GetByName(u"Type"), Value::I4(4));
+  EXPECT_EQ(clock.waits() - waits_before, 90);
 }
 
 // The running-object side of attaching, with the fake under ProgIDs of its own (one per

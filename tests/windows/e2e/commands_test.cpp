@@ -24,7 +24,12 @@ class NoServer final : public hostsim::ServerControl {
   void ClearReleases() override { releases.clear(); }
   hostsim::CallStats Stats() const override { return {}; }
   void ClearStats() override {}
+  int Disconnect(const std::vector<std::string>& ids) override {
+    disconnected = ids;
+    return 2;
+  }
 
+  std::vector<std::string> disconnected;
   std::chrono::milliseconds busyFor{0};
   bool quit = false;
   std::vector<std::string> releases;
@@ -105,6 +110,7 @@ TEST_F(CommandsTest, MistakesAreRefusedWithTheirReason) {
       {"select Sheet1 ghost", "element ghost is not in Sheet1"},
       {"fault e Layer nth=-1", "nth must be a whole number"},
       {"busy soon", "busy must be a whole number"},
+      {"disconnect Nowhere", "no document Nowhere"},
       {"clear everything", "cannot clear"},
       {"document Sheet1", "exists already"},
   };
@@ -116,6 +122,12 @@ TEST_F(CommandsTest, MistakesAreRefusedWithTheirReason) {
   // A refused set changes nothing, not even the properties before the bad one.
   EXPECT_FALSE(commands.Execute("set e layer=\"New\" width=wide").ok);
   EXPECT_EQ(host.element("e").layer, u"");
+}
+
+TEST_F(CommandsTest, DisconnectCutsADocumentAndItsSelectionOff) {
+  Ok("document Sheet1");
+  EXPECT_THAT(Ok("disconnect Sheet1"), ElementsAre("2"));
+  EXPECT_THAT(server.disconnected, ElementsAre("Sheet1", "Sheet1.selection"));
 }
 
 TEST_F(CommandsTest, AScenarioStopsAtItsFirstBadLineAndNamesIt) {
@@ -133,11 +145,11 @@ TEST_F(CommandsTest, AFaultFiresOnTheUseItNamesWithItsCodeAndText) {
   Ok(R"(fault e Layer nth=2 code=0x80004005 text="Locked")");
   host::Ref e = host.Application()
                     .Get(se::application::kActiveDocument)
-                    .AsObject()
+                    .AsObject(se::application::kActiveDocument.name)
                     .Get(se::document::kSelection)
-                    .AsObject()
+                    .AsObject(se::document::kSelection.name)
                     .Get(se::selection::kItem, {host::Value::I4(1)})
-                    .AsObject();
+                    .AsObject(se::selection::kItem.name);
 
   EXPECT_NO_THROW(e.GetByName(se::element::kLayer));
   try {

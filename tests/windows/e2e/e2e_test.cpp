@@ -125,6 +125,8 @@ TEST_F(EndToEnd, EveryFailedStartUpCheckShowsItsMessageAndEnds) {
       {"two selected", drawing + "select Sheet1 source line2", Messages::kMoreThanOne, MessageIcon::Information},
       {"one that is not a drawing element", drawing + "select Sheet1 label", Messages::kNotValid,
        MessageIcon::Information},
+      {"a selection that changes while Quorvel starts", drawing + "select Sheet1 source\ncounts Sheet1 1 1 2",
+       Messages::kSelectionChanged, MessageIcon::Information},
       {"one whose properties cannot be read", drawing + "select Sheet1 source\nfault source * text=\"Unreadable\"",
        Messages::kNothingCaptured, MessageIcon::Information},
   };
@@ -251,6 +253,24 @@ TEST_F(EndToEnd, AWriteRefusedMidMatchStopsTheRunAndSaysWhy) {
   EXPECT_THAT(MemberCalls(), testing::Not(testing::Contains(HasSubstr("member 6"))));
 }
 
+TEST_F(EndToEnd, ADocumentClosedWhileSolidEdgeRunsIsNotCalledAHostThatHasGone) {
+  ASSERT_NO_FATAL_FAILURE(StartWithDestinations("line2"));
+  // The document and the selection that start-up holds.
+  EXPECT_THAT(hostsim_->Send("disconnect Sheet1"), ElementsAre("2"));
+
+  logic_.CopySourceStyle();
+  ASSERT_EQ(form_.messages.size(), 1u);
+  EXPECT_EQ(form_.messages[0].icon, MessageIcon::Error);
+  EXPECT_EQ(host::ToAsciiLossy(form_.messages[0].text),
+            "The Draft document Quorvel started with is no longer open in Solid Edge. Match stopped before the "
+            "first object.\n\nNothing was copied.\n\nClose Quorvel, then select a source object in an open Draft "
+            "document and start Quorvel again.");
+  // Asking the application was what told the two apart; nothing reached the document.
+  EXPECT_THAT(MemberCalls(), ElementsAre("app get ActiveDocument"));
+  EXPECT_EQ(PropertiesOf("line2"), kUntouched);
+  EXPECT_THROW(logic_.CleanUp1(), ProgramEnded);
+}
+
 TEST_F(EndToEnd, AHostThatDiesMidSessionGetsOneClearMessage) {
   ASSERT_NO_FATAL_FAILURE(StartWithDestinations("line2"));
   hostsim_->Kill();
@@ -258,7 +278,9 @@ TEST_F(EndToEnd, AHostThatDiesMidSessionGetsOneClearMessage) {
   logic_.CopySourceStyle();
   ASSERT_EQ(form_.messages.size(), 1u);
   EXPECT_EQ(form_.messages[0].icon, MessageIcon::Error);
-  EXPECT_THAT(host::ToAsciiLossy(form_.messages[0].text), HasSubstr("no longer running"));
+  EXPECT_EQ(host::ToAsciiLossy(form_.messages[0].text),
+            "Solid Edge is no longer running. Match stopped before the first object.\n\nStart Solid Edge and "
+            "Quorvel again to go on.");
   // Giving up references to a dead host neither fails nor waits.
   EXPECT_THROW(logic_.CleanUp1(), ProgramEnded);
 }
