@@ -117,6 +117,17 @@ std::string ProgramFolder() {
   return path;
 }
 
+// shell32 is loaded at the first click on the link, not with the program: under Wine its
+// loading is a visible share of the start-up, for a call most runs never make. It stays
+// loaded from then on.
+decltype(&ShellExecuteA) ShellExecuteAOnDemand() {
+  static const win32::UniqueModule shell32(LoadLibraryW(L"shell32.dll"));
+  if (!shell32) return nullptr;
+  // Through the generic function type, which GCC accepts from any other.
+  return reinterpret_cast<decltype(&ShellExecuteA)>(
+      reinterpret_cast<void (*)()>(GetProcAddress(shell32.get(), "ShellExecuteA")));
+}
+
 // Whether the window system puts `point` (in `window`'s client area) on `window`: the part of
 // the label cut off by the window's edge, or covered by another window, does not count.
 bool IsUnder(HWND window, POINT point) {
@@ -141,9 +152,13 @@ Form1::Form1(HINSTANCE instance, host::Automation& automation)
                                                         GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   });
-  // At the origin, so that the window starts on the primary screen and takes its DPI; the
-  // size follows in OnCreate, once that DPI is known.
-  CreateWindowExW(kExStyle, kClassName, kCaption, kStyle, 0, 0, 0, 0, nullptr, nullptr, instance_, this);
+  // At the origin, so that the window starts on the primary screen and takes its DPI. It is
+  // made at the size the system DPI gives, which is the primary screen's nearly always;
+  // OnCreate corrects it when the window's own DPI differs.
+  dpi_ = GetDpiForSystem();
+  const RECT outer = OuterRect();
+  CreateWindowExW(kExStyle, kClassName, kCaption, kStyle, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                  nullptr, nullptr, instance_, this);
 }
 
 Form1::~Form1() {
@@ -177,10 +192,12 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 // ---- Creation and layout ----
 
 void Form1::OnCreate() {
-  dpi_ = GetDpiForWindow(hwnd_);
-  const RECT outer = OuterRect();
-  SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (const UINT dpi = GetDpiForWindow(hwnd_); dpi != dpi_) {
+    dpi_ = dpi;
+    const RECT outer = OuterRect();
+    SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   CreateControls();
   ApplyFont();
 }
@@ -245,25 +262,38 @@ void Form1::Form_Load() {
   ShowWhatWasCaptured();
 }
 
-void Form1::Show() { ShowWindow(hwnd_, SW_SHOW); }
+void Form1::Show() {
+  ShowWindow(hwnd_, SW_SHOW);
+  // The tooltips come once the window and its controls have painted: nobody hovers over a
+  // window before it is on screen, and making them is a noticeable share of the start-up.
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  AddTooltips();
+}
 
 void Form1::ShowWhatWasCaptured() {
-  // Made only now, once the window is topmost: under Wine an owned topmost popup that exists
+  const core::WorkingState& state = logic_.state();
+  for (core::CheckBox box : {core::CheckBox::chkLayer, core::CheckBox::chkColor, core::CheckBox::chkWidth,
+                             core::CheckBox::chkLtype}) {
+    // A property start-up could not read is never written: its box says so.
+    if (!state.captured.of(box)) {
+      const CheckBox& control = CheckBoxFor(box);
+      control.SetTicked(false);
+      control.Enable(false);
+    }
+  }
+  if (focus_ && !IsWindowEnabled(focus_)) focus_ = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+}
+
+void Form1::AddTooltips() {
+  // Made only once the window is topmost: under Wine an owned topmost popup that exists
   // already keeps its owner from becoming topmost.
   tooltip_.Create(hwnd_);
   const core::WorkingState& state = logic_.state();
   for (core::CheckBox box : {core::CheckBox::chkLayer, core::CheckBox::chkColor, core::CheckBox::chkWidth,
                              core::CheckBox::chkLtype}) {
-    const CheckBox& control = CheckBoxFor(box);
-    // A property start-up could not read is never written: its box says so.
-    if (!state.captured.of(box)) {
-      control.SetTicked(false);
-      control.Enable(false);
-    }
     const std::u16string text = DescribeCaptured(box, state);
-    tooltip_.Add(control.hwnd, std::wstring(text.begin(), text.end()));
+    tooltip_.Add(CheckBoxFor(box).hwnd, std::wstring(text.begin(), text.end()));
   }
-  if (focus_ && !IsWindowEnabled(focus_)) focus_ = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
 }
 
 const CheckBox& Form1::CheckBoxFor(core::CheckBox box) const {
@@ -444,7 +474,8 @@ void Form1::Label1_Click() {
   // Whatever the shell answers, the tool carries on: a browser that cannot open the page
   // says so itself.
   const std::string folder = ProgramFolder();
-  ShellExecuteA(hwnd_, "", kDownloadUrl, "", folder.c_str(), SW_SHOWNORMAL);
+  if (const auto shellExecute = ShellExecuteAOnDemand())
+    shellExecute(hwnd_, "", kDownloadUrl, "", folder.c_str(), SW_SHOWNORMAL);
 }
 
 void Form1::Label1_MouseMove() { SetLabel1Hovered(true); }

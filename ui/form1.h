@@ -30,6 +30,7 @@ class Form1 final : public core::FormPort {
   // The Load event: topmost, centred, then the start-up sequence. Returns only when the
   // window is to be shown; a failed start-up check ends the program inside.
   void Form_Load();
+  // Shows the window, and once it has painted adds what only hovering shows.
   void Show();
 
   HWND hwnd() const { return hwnd_; }
@@ -76,6 +77,8 @@ class Form1 final : public core::FormPort {
   void LayOut();
   RECT OuterRect() const;
   void ShowWhatWasCaptured();
+  // The captured value of each check box, as the tooltip it shows.
+  void AddTooltips();
   const CheckBox& CheckBoxFor(core::CheckBox box) const;
   // Blue, or the button-text colour the system has now.
   void SetLabel1Hovered(bool hovered);

@@ -1,5 +1,5 @@
-// One owner per kind of Windows resource: kernel handles, GDI objects and device contexts,
-// and an object selected into a DC. Nobody outside this layer closes, deletes, releases or
+// One owner per kind of Windows resource: kernel handles, loaded DLLs, GDI objects and device
+// contexts, and an object selected into a DC. Nobody outside this layer closes, deletes, releases or
 // deselects anything by hand.
 #pragma once
 
@@ -45,6 +45,9 @@ struct DeleteGdiObject {
 struct DeleteMemoryDC {
   void operator()(HDC dc) const noexcept { DeleteDC(dc); }
 };
+struct FreeModule {
+  void operator()(HMODULE module) const noexcept { FreeLibrary(module); }
+};
 }  // namespace detail
 
 // A kernel handle: process, thread, pipe, file.
@@ -55,6 +58,9 @@ class UniqueHandle : public UniqueAny<HANDLE, detail::CloseKernelHandle> {
   // both are no handle.
   explicit UniqueHandle(HANDLE handle) noexcept : UniqueAny(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
 };
+
+// A DLL this program loaded itself (LoadLibrary).
+using UniqueModule = UniqueAny<HMODULE, detail::FreeModule>;
 
 // A font, brush, pen or bitmap this program created and must delete.
 template <class Handle>

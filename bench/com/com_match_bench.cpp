@@ -1,9 +1,16 @@
 // What Match costs across processes, measured against what the same calls cost when made
 // with nothing but IDispatch: the difference is the price of the program's own layers (the
-// host adapter, the working state, the conversions). hostsim serves 200 eligible elements;
-// rounds of both kinds alternate, and the medians are compared.
+// host adapter, the working state, the conversions). hostsim serves 5,000 eligible elements;
+// over 100 of them rounds of both kinds alternate and the medians are compared. Then the
+// real quorvel.exe, driven through its window, makes Matches over 100 and over all 5,000,
+// which shows whether the cost per element stays the same as the selection grows, while this
+// process watches its memory and asks its window for an answer (WM_NULL) as Windows does
+// before it calls a window "Not responding".
 //
 //   quorvel_com_match_bench.exe [rounds]      (default 5)
+#include <windows.h>
+#include <psapi.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,7 +26,10 @@
 #include "host/com/scoped.h"
 #include "host/error.h"
 #include "host/solid_edge.h"
+#include "sim/server/control_pipe.h"
 #include "sim/server/server_process.h"
+#include "tests/windows/ui/driver.h"
+#include "win32/unique.h"
 
 namespace {
 
@@ -29,7 +39,8 @@ using host::com::UniqueBstr;
 using host::com::UniqueVariant;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kElements = 200;
+constexpr int kSmall = 100;
+constexpr int kLarge = 5000;
 
 [[noreturn]] void Fail(const std::string& why) {
   std::fprintf(stderr, "com match bench: %s\n", why.c_str());
@@ -144,23 +155,133 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The calls hostsim's objects received since the last "clear stats", per element.
-double RoundTripsPerElement(hostsim::ServerProcess& hostsim) {
+struct CallCounts {
+  long invokes = 0;
+  long trips = 0;  // Invoke, GetIDsOfNames and QueryInterface: each a round trip
+};
+
+// The calls hostsim's objects received since the last "clear stats".
+CallCounts Counted(hostsim::ServerProcess& hostsim) {
   const std::string stats = hostsim.One("stats");
   long invokes = 0, names = 0, queries = 0;
   if (std::sscanf(stats.c_str(), "invokes=%ld names=%ld queries=%ld", &invokes, &names, &queries) != 3)
     Fail("hostsim answered \"" + stats + "\" for stats");
+  return {invokes, invokes + names + queries};
+}
+
+CallCounts CountedAndCleared(hostsim::ServerProcess& hostsim) {
+  const CallCounts counts = Counted(hostsim);
   hostsim.Send("clear stats");
-  return static_cast<double>(invokes + names + queries) / kElements;
+  return counts;
 }
 
 std::string Scenario() {
   std::string text = "document Sheet1\n"
                      "element Sheet1 source type=0x9D650A00 layer=\"Walls\" color=255 width=0.5 dash=\"Dash\"\n";
-  for (int i = 1; i <= kElements; ++i)
+  for (int i = 1; i <= kLarge; ++i)
     text += "element Sheet1 d" + std::to_string(i) + " type=0x2D4E13C0 layer=\"Default\" width=0.25\n";
-  return text + "select Sheet1 source\n";
+  return text + "select Sheet1 source\nlog off\n";  // the model's call log would only grow
 }
+
+void Select(hostsim::ServerProcess& hostsim, int elements) {
+  std::string select = "select Sheet1";
+  for (int i = 1; i <= elements; ++i) select += " d" + std::to_string(i);
+  hostsim.Send(select);
+}
+
+// --- the real program --------------------------------------------------------------------
+
+// PrivateUsage where the system fills it in (Wine leaves it 0), else PagefileUsage: the
+// memory the process has committed for itself.
+struct MemoryFigure {
+  const char* name;
+  double bytes;
+};
+
+MemoryFigure CommittedMemory(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS_EX counters{};
+  counters.cb = sizeof counters;
+  if (!GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters))
+    return {"no memory figure", 0};
+  if (counters.PrivateUsage) return {"private bytes", static_cast<double>(counters.PrivateUsage)};
+  return {"PagefileUsage", static_cast<double>(counters.PagefileUsage)};
+}
+
+struct WatchedMatch {
+  double ms = 0;
+  double memoryBefore = 0, memoryPeak = 0;
+  const char* memoryName = "";
+  int asked = 0, answered = 0;
+  double slowestAnswerMs = 0;
+};
+
+// quorvel.exe, started against hostsim with the source selected, pressed Match through its
+// window.
+class RealProgram {
+ public:
+  explicit RealProgram(hostsim::ServerProcess& hostsim)
+      : hostsim_(hostsim), quorvel_(uitest::ChildProcess::Start(hostsim::WindowsPath(QUORVEL_EXE))) {
+    process_ = win32::UniqueHandle(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, quorvel_.id()));
+    if (!process_) Fail("quorvel.exe did not start");
+    const bool shown = uitest::WaitUntil([&] {
+      for (HWND window : uitest::TopLevelWindows(quorvel_.id()))
+        if (IsWindowVisible(window) && uitest::ClassOf(window) == L"Quorvel.Form1") form_ = window;
+      return form_ != nullptr || !quorvel_.running();
+    });
+    if (!shown || !form_) Fail("quorvel.exe showed no main window");
+    match_ = uitest::ChildWithText(form_, L"&Match");
+    if (!match_) Fail("quorvel.exe's main window has no Match button");
+  }
+  RealProgram(const RealProgram&) = delete;
+  RealProgram& operator=(const RealProgram&) = delete;
+  ~RealProgram() {
+    PostMessageW(form_, WM_CLOSE, 0, 0);
+    quorvel_.WaitForExit(std::chrono::seconds(5));
+  }
+
+  // Presses Match over the current selection and watches until hostsim has received
+  // `invokes` calls, the whole run's. hostsim answers a question between two calls of its
+  // client, so asking it slows the run: it is asked only once most of `expectedMs` is over.
+  WatchedMatch Match(long invokes, double expectedMs) {
+    WatchedMatch watched;
+    const MemoryFigure idle = CommittedMemory(process_.get());
+    watched.memoryName = idle.name;
+    watched.memoryBefore = watched.memoryPeak = idle.bytes;
+    hostsim_.Send("clear stats");
+    const auto start = Clock::now();
+    uitest::PostClick(match_);
+    auto nextLook = start;
+    const auto firstQuestion = start + std::chrono::milliseconds(static_cast<long long>(expectedMs * 0.8));
+    while (Clock::now() < firstQuestion || Counted(hostsim_).invokes < invokes) {
+      if (!quorvel_.running()) Fail("quorvel.exe ended during the Match");
+      if (Clock::now() - start > std::chrono::minutes(10)) Fail("quorvel.exe's Match did not end");
+      if (Clock::now() >= nextLook) {
+        // As Windows asks a window before it calls it "Not responding".
+        ++watched.asked;
+        const double answerMs = Milliseconds([&] {
+          DWORD_PTR result = 0;
+          if (SendMessageTimeoutW(form_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result)) ++watched.answered;
+        });
+        watched.slowestAnswerMs = std::max(watched.slowestAnswerMs, answerMs);
+        watched.memoryPeak = std::max(watched.memoryPeak, CommittedMemory(process_.get()).bytes);
+        nextLook = Clock::now() + std::chrono::milliseconds(100);
+      }
+      // The end is seen within this much: 1% of the shortest Match measured.
+      Sleep(20);
+    }
+    watched.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return watched;
+  }
+
+ private:
+  hostsim::ServerProcess& hostsim_;
+  uitest::ChildProcess quorvel_;
+  win32::UniqueHandle process_;
+  HWND form_ = nullptr;
+  HWND match_ = nullptr;
+};
+
+double MiB(double bytes) { return bytes / (1024.0 * 1024.0); }
 
 }  // namespace
 
@@ -181,17 +302,14 @@ int wmain(int argc, wchar_t** argv) {
   IDispatch* document = host::com::ComObject::DispatchOf(*state.objDoc.get());
   if (!document) Fail("the start-up document is not a COM object");
 
-  std::string select = "select Sheet1";
-  for (int i = 1; i <= kElements; ++i) select += " d" + std::to_string(i);
-  hostsim.Send(select);
-  hostsim.Send("log off");  // the model's call log would only grow
-
-  // Once each unmeasured, which also counts the calls each makes.
+  // Over the small selection: once each unmeasured, which also counts the calls each makes,
+  // then rounds of both in turn.
+  Select(hostsim, kSmall);
   hostsim.Send("clear stats");
   logic.CopySourceStyle();
-  const double programTrips = RoundTripsPerElement(hostsim);
+  const CallCounts smallCalls = CountedAndCleared(hostsim);
   BareMatch(document, source);
-  const double bareTrips = RoundTripsPerElement(hostsim);
+  const CallCounts bareCalls = CountedAndCleared(hostsim);
 
   std::vector<double> program, bare;
   for (int round = 0; round < rounds; ++round) {
@@ -201,10 +319,54 @@ int wmain(int argc, wchar_t** argv) {
   const double programMs = Median(program);
   const double bareMs = Median(bare);
 
-  std::printf("Match of %d eligible elements across processes, median of %d rounds\n", kElements, rounds);
-  std::printf("com match: %.1f ms (%.3f ms per element)\n", programMs, programMs / kElements);
-  std::printf("raw loop:  %.1f ms (%.3f ms per element)\n", bareMs, bareMs / kElements);
+  // The calls of a Match over the large selection, for knowing when the real program's ends:
+  // the same for each element, and a few of the run's own (fewer than kSmall).
+  const long largeInvokes = smallCalls.invokes + static_cast<long>(kLarge - kSmall) * (smallCalls.invokes / kSmall);
+
+  std::printf("Match of %d eligible elements across processes, median of %d rounds\n", kSmall, rounds);
+  std::printf("com match: %.1f ms (%.3f ms per element)\n", programMs, programMs / kSmall);
+  std::printf("raw loop:  %.1f ms (%.3f ms per element)\n", bareMs, bareMs / kSmall);
   std::printf("com match/raw ratio: %.2f\n", programMs / bareMs);
-  std::printf("host round trips per element: %.2f (raw loop: %.2f)\n", programTrips, bareTrips);
-  return 0;
+  std::printf("host round trips per element: %.2f (raw loop: %.2f)\n",
+              static_cast<double>(smallCalls.trips) / kSmall, static_cast<double>(bareCalls.trips) / kSmall);
+  std::fflush(stdout);
+
+  // The real program, through its window: the large selection once (it takes a minute and
+  // more under Wine), with rounds over the small one before and after it, so that a change
+  // in the machine's load during the long run reaches both sizes.
+  hostsim.Send("select Sheet1 source");
+  RealProgram quorvel(hostsim);
+  std::vector<double> smallMs;
+  const auto smallRounds = [&](int count) {
+    Select(hostsim, kSmall);
+    WatchedMatch last;
+    for (int round = 0; round < count; ++round) {
+      last = quorvel.Match(smallCalls.invokes, programMs);
+      smallMs.push_back(last.ms);
+    }
+    return last;
+  };
+  const WatchedMatch small = smallRounds((rounds + 1) / 2);
+  Select(hostsim, kLarge);
+  const WatchedMatch large = quorvel.Match(largeInvokes, programMs * kLarge / kSmall);
+  smallRounds(rounds / 2 + 1);
+  const double smallPerElement = Median(smallMs) / kSmall;
+  const double largePerElement = large.ms / kLarge;
+
+  std::printf("quorvel.exe through its window, Match of %d: %.0f ms, %.3f ms per element (median of %zu rounds, "
+              "before and after the large one)\n",
+              kSmall, Median(smallMs), smallPerElement, smallMs.size());
+  std::printf("quorvel.exe through its window, Match of %d: %.0f ms, %.3f ms per element\n", kLarge, large.ms,
+              largePerElement);
+  std::printf("per-element %d/%d ratio: %.2f\n", kLarge, kSmall, largePerElement / smallPerElement);
+  std::printf("quorvel.exe memory (%s): %.2f MiB before the Match of %d, peak %.2f MiB during it; "
+              "%.2f MiB before the Match of %d, peak %.2f MiB during it\n",
+              large.memoryName, MiB(small.memoryBefore), kSmall, MiB(small.memoryPeak), MiB(large.memoryBefore),
+              kLarge, MiB(large.memoryPeak));
+  std::printf("quorvel.exe memory growth during the Match of %d: %.2f MiB (of %d: %.2f MiB)\n", kLarge,
+              MiB(large.memoryPeak - large.memoryBefore), kSmall, MiB(small.memoryPeak - small.memoryBefore));
+  std::printf("main window answered WM_NULL during the Match of %d: %d of %d asked, slowest answer %.1f ms "
+              "(limit 5000 ms)\n",
+              kLarge, large.answered, large.asked, large.slowestAnswerMs);
+  return large.answered == large.asked ? 0 : 1;
 }

@@ -285,6 +285,11 @@ Commands::Commands(sim::Host& host, ServerControl& server) : host_(host), server
          }
          return reply;
        }},
+      {"live",
+       [this](const Words& w) {
+         NoMoreThan(w, 1);
+         return Reply{true, {std::to_string(server_.LiveObjects())}};
+       }},
       {"calls",
        [this](const Words& w) {
          NoMoreThan(w, 1);

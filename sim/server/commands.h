@@ -31,6 +31,8 @@ class ServerControl {
   virtual void RequestQuit() = 0;
   // Every object a client holds, with the number of counts it holds on it.
   virtual std::vector<std::pair<std::string, long>> ClientReferences() const = 0;
+  // How many distinct objects handed to clients are still held by them.
+  virtual long LiveObjects() const = 0;
   // Object ids in the order clients gave up their last count on them.
   virtual const std::vector<std::string>& Releases() const = 0;
   virtual void ClearReleases() = 0;

@@ -366,6 +366,13 @@ std::vector<std::pair<std::string, long>> ObjectTable::ClientReferences() const 
   return {byId.begin(), byId.end()};
 }
 
+long ObjectTable::LiveObjects() const {
+  long live = 0;
+  for (const auto& [model, object] : live_)
+    if (object->clientRefs() > 0) ++live;
+  return live;
+}
+
 ITypeInfo* ObjectTable::TypeInfo(Kind kind) {
   auto known = typeInfos_.find(kind);
   if (known != typeInfos_.end()) return known->second.Get();

@@ -86,6 +86,7 @@ class ObjectTable {
   int Disconnect(const std::vector<std::string>& ids);
 
   std::vector<std::pair<std::string, long>> ClientReferences() const;
+  long LiveObjects() const;
   const std::vector<std::string>& releases() const { return releases_; }
   void ClearReleases() { releases_.clear(); }
   CallStats& stats() { return stats_; }

@@ -68,6 +68,7 @@ class Server final : public ServerControl {
   void StartBusy(std::chrono::milliseconds period) override { busy_.Start(period); }
   void RequestQuit() override { quitRequested_ = true; }
   std::vector<std::pair<std::string, long>> ClientReferences() const override { return objects_.ClientReferences(); }
+  long LiveObjects() const override { return objects_.LiveObjects(); }
   const std::vector<std::string>& Releases() const override { return objects_.releases(); }
   void ClearReleases() override { objects_.ClearReleases(); }
   CallStats Stats() const override {

@@ -20,6 +20,7 @@ class NoServer final : public hostsim::ServerControl {
   void StartBusy(std::chrono::milliseconds period) override { busyFor = period; }
   void RequestQuit() override { quit = true; }
   std::vector<std::pair<std::string, long>> ClientReferences() const override { return {}; }
+  long LiveObjects() const override { return 0; }
   const std::vector<std::string>& Releases() const override { return releases; }
   void ClearReleases() override { releases.clear(); }
   hostsim::CallStats Stats() const override { return {}; }

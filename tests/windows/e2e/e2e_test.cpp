@@ -153,6 +153,9 @@ TEST_F(EndToEnd, StartUpCapturesTheSourceAndHoldsOnlyItsFourReferences) {
   EXPECT_THAT(MemberCalls(), testing::Contains("Sheet1.selection get Item VT_I2"));
   // The three style objects were let go as soon as each was read.
   EXPECT_THAT(Held(), UnorderedElementsAre("app", "Sheet1", "Sheet1.selection", "source"));
+  // Each read of "Style" is an object of its own under one id: only a count of objects
+  // shows that none of them is still held.
+  EXPECT_EQ(hostsim_->One("live"), "4");
 }
 
 // --- Match -------------------------------------------------------------------------------
@@ -186,6 +189,7 @@ TEST_F(EndToEnd, MatchWritesEligibleElementsWithTheHostsVariantTypes) {
 
   // Style objects are held for one write only; of the elements, only the last one visited.
   EXPECT_THAT(Held(), UnorderedElementsAre("app", "Sheet1", "Sheet1.selection", "source", "circle"));
+  EXPECT_EQ(hostsim_->One("live"), "5");
 }
 
 TEST_F(EndToEnd, MatchWithNothingSelectedSaysSoAndMakesNoClosingCalls) {
@@ -218,6 +222,7 @@ TEST_F(EndToEnd, CleanUpGivesUpElementsThenSelectionThenDocumentThenApplication)
   // Both selection fields hold the document's one selection: it goes once the second does.
   EXPECT_THAT(hostsim_->Send("releases"), ElementsAre("source", "circle", "Sheet1.selection", "Sheet1", "app"));
   EXPECT_THAT(Held(), IsEmpty());
+  EXPECT_EQ(hostsim_->One("live"), "0");
 
   // With every client gone the host is still there for the next one.
   Expect("select Sheet1 source");
