@@ -42,7 +42,10 @@ struct Drawing {
     std::vector<std::string> names;
     for (int i = 0; i < kElements; ++i) {
       sim::ElementData e;
-      e.name = "e" + std::to_string(i);
+      // Appended piece by piece: GCC 12 reports a false -Wrestrict overlap inside std::string
+      // for a literal plus a temporary string (GCC bug 105329).
+      e.name = "e";
+      e.name += std::to_string(i);
       e.type = host::Value::I4(i < ineligible ? 42 : core::EligibleTypeCodes[i % 7]);
       names.push_back(e.name);
       host.AddElement("Draft1", std::move(e));

@@ -2,6 +2,7 @@
 # The posix-thread compilers are the ones GoogleTest builds with. Every exe is linked
 # statically (see the top-level CMakeLists.txt), so it needs nothing but system DLLs.
 #
+#   cmake --preset windows        (or windows-debug; CMakePresets.json names this file)
 #   cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 #
 # Test exes run under Wine through scripts/wine-run, which picks the build folder's own

@@ -21,6 +21,8 @@ if(NOT TARGET GTest::gtest)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)  # MSVC: same runtime as our code
   add_subdirectory(${QUORVEL_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # QUORVEL_WERROR is for our own code: a new compiler's warning in GoogleTest must not stop us.
+  set_target_properties(gtest gtest_main gmock gmock_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
 endif()
 
 add_library(quorvel_windows_gtest STATIC ${CMAKE_CURRENT_LIST_DIR}/windows_test_main.cpp)

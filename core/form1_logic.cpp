@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/eligibility.h"
+#include "core/line_type.h"
 #include "host/error.h"
 #include "host/solid_edge.h"
 #include "host/value.h"
@@ -12,6 +13,7 @@
 namespace core {
 
 namespace se = host::solid_edge;
+using host::Decimal;
 using host::HostError;
 using host::Text;
 using host::Value;
@@ -43,12 +45,7 @@ host::Ref StyleOf(const host::Ref& element) {
   return element.GetByName(se::element::kStyle).AsObject(se::element::kStyle);
 }
 
-// U+0020 only: other white space is part of the name.
-bool IsBlank(const Text& text) { return text.find_first_not_of(u' ') == Text::npos; }
-
 Text Quoted(const Text& text) { return u"\"" + text + u"\""; }
-
-Text Number(std::int64_t n) { return host::Ascii(std::to_string(n)); }
 
 }  // namespace
 
@@ -153,9 +150,8 @@ void Form1Logic::CopyOnto(const host::Ref& element, const SourceValues& values, 
 
 Form1Logic::SourceValues Form1Logic::ValuesToWrite() const {
   const WorkingState& s = state_;
-  // The trimmed form only decides; a name with text in it is written exactly as captured.
-  Text dash = IsBlank(s.strDashName) ? Text(u"Continuous") : s.strDashName;
-  return {Value::Str(s.strLayer), Value::I4(s.lngColor), Value::R8(s.dblWidth), Value::Str(std::move(dash))};
+  return {Value::Str(s.strLayer), Value::I4(s.lngColor), Value::R8(s.dblWidth),
+          Value::Str(DashNameToWrite(s.strDashName))};
 }
 
 void Form1Logic::CopySourceStyle() {
@@ -230,7 +226,7 @@ bool IsElementMember(const Text& member) {
 // What went wrong with which member, as one clause: `Solid Edge refused to set "Width"`.
 Text WhatFailed(const HostError& error, std::int32_t index) {
   Text member = Quoted(error.member());
-  if (error.member() == se::selection::kItem.name) member += u" at position " + Number(index);
+  if (error.member() == se::selection::kItem.name) member += u" at position " + Decimal(index);
   if (!error.given().empty()) {
     Text text = u"Solid Edge gave " + error.given() + u" for " + member;
     if (!error.wanted().empty()) text += u", where " + error.wanted() + u" was needed";
@@ -267,11 +263,11 @@ Text Form1Logic::DescribeMatchFailure(const HostError& error, const MatchProgres
   Text where;
   if (progress.everyObjectDone) {
     where = count == 1 ? Text(u"after the only object was processed")
-                       : u"after all " + Number(count) + u" objects were processed";
+                       : u"after all " + Decimal(count) + u" objects were processed";
   } else if (index == 0) {
     where = u"before the first object";
   } else {
-    where = u"at object " + Number(index) + u" of " + Number(count);
+    where = u"at object " + Decimal(index) + u" of " + Decimal(count);
   }
 
   // What stays in the drawing, as far as this run got.
@@ -283,9 +279,9 @@ Text Form1Logic::DescribeMatchFailure(const HostError& error, const MatchProgres
   } else {
     if (index == 2) kept = u"Object 1 keeps what was copied to it. ";
     if (index == 3) kept = u"Objects 1 and 2 keep what was copied to them. ";
-    if (index > 3) kept = u"Objects 1 to " + Number(index - 1) + u" keep what was copied to them. ";
-    kept += progress.written.empty() ? u"Nothing was copied to object " + Number(index) + u"."
-                                     : u"Object " + Number(index) + u" already has its new " +
+    if (index > 3) kept = u"Objects 1 to " + Decimal(index - 1) + u" keep what was copied to them. ";
+    kept += progress.written.empty() ? u"Nothing was copied to object " + Decimal(index) + u"."
+                                     : u"Object " + Decimal(index) + u" already has its new " +
                                            ListOf(progress.written) + u".";
   }
 
@@ -297,7 +293,7 @@ Text Form1Logic::DescribeMatchFailure(const HostError& error, const MatchProgres
   if (error.kind() == HostError::Kind::Disconnected) {
     if (!HostStillAnswers()) return gone;
     if (IsElementMember(error.member()))
-      return u"Object " + Number(index) + u" of " + Number(count) +
+      return u"Object " + Decimal(index) + u" of " + Decimal(count) +
              u" is no longer available in Solid Edge: it was deleted, or its drawing was closed. "
              u"Match stopped there.\n\n" +
              kept +

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "core/line_type.h"
 #include "host/text.h"
 
 namespace ui {
@@ -11,9 +12,8 @@ namespace ui {
 namespace {
 
 using host::Ascii;
+using host::Decimal;
 using host::Text;
-
-Text Integer(std::int64_t n) { return Ascii(std::to_string(n)); }
 
 // The shortest form that reads back as the same double, and never in the user's locale:
 // the host's widths are small numbers of metres such as 0.00025.
@@ -22,8 +22,6 @@ Text Shortest(double value) {
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
   return Ascii(std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
 }
-
-bool IsBlank(const Text& text) { return text.find_first_not_of(u' ') == Text::npos; }
 
 }  // namespace
 
@@ -35,13 +33,13 @@ std::u16string DescribeCaptured(core::CheckBox box, const core::WorkingState& st
     case core::CheckBox::chkColor: {
       // The host's colour is laid out like a COLORREF: 0x00BBGGRR.
       const auto bits = static_cast<std::uint32_t>(state.lngColor);
-      return u"Color: " + Integer(bits & 0xFF) + u", " + Integer((bits >> 8) & 0xFF) + u", " +
-             Integer((bits >> 16) & 0xFF) + u" (red, green, blue)";
+      return u"Color: " + Decimal(bits & 0xFF) + u", " + Decimal((bits >> 8) & 0xFF) + u", " + Decimal((bits >> 16) & 0xFF) +
+             u" (red, green, blue)";
     }
     case core::CheckBox::chkWidth:
       return u"Line width: " + Shortest(state.dblWidth);
     case core::CheckBox::chkLtype:
-      return u"Line type: " + (IsBlank(state.strDashName) ? Text(u"Continuous") : state.strDashName);
+      return u"Line type: " + core::DashNameToWrite(state.strDashName);
   }
   return {};
 }

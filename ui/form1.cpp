@@ -10,7 +10,6 @@
 
 #include "ui/art/pictures.h"
 #include "ui/captured_text.h"
-#include "ui/module1.h"
 #include "ui/placement.h"
 #include "ui/resource.h"
 #include "ui/twips.h"

@@ -13,7 +13,7 @@
 #include "host/automation.h"
 #include "ui/controls.h"
 #include "ui/dib_image.h"
-#include "ui/frm_help.h"
+#include "ui/help_window.h"
 #include "win32/unique.h"
 #include "win32/window_class.h"
 

@@ -1,4 +1,5 @@
-// Where the program's windows appear.
+// Where the program's windows appear: centred on the primary screen, and Form1 above the
+// other windows (MakeTopmost, Module1's one procedure).
 #pragma once
 
 #include <windows.h>
@@ -9,5 +10,10 @@ namespace ui {
 // left edge first, then the top, each as (screen - window) / 2 in single-precision twips. On a
 // screen smaller than the window the edge goes negative and the centres still meet.
 void CentreOnPrimaryScreen(HWND window);
+
+// Keeps `window` above every window that is not topmost itself;
+// position, size and visibility stay as they are. A failure leaves the window where it is,
+// silently.
+void MakeTopmost(HWND window);
 
 }  // namespace ui

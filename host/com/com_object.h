@@ -4,9 +4,9 @@
 #include <span>
 #include <string_view>
 
+#include "host/com/com_headers.h"
 #include "host/com/retry.h"
 #include "host/com/scoped.h"
-#include "host/com/win32.h"
 #include "host/error.h"
 #include "host/object.h"
 #include "host/value.h"

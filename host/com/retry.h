@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "host/com/win32.h"
+#include "host/com/com_headers.h"
 
 namespace host::com {
 

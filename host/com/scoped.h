@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "host/com/win32.h"
+#include "host/com/com_headers.h"
 
 namespace host::com {
 

@@ -99,8 +99,12 @@ sim::Geometry ParseGeometry(const std::string& text) {
 
 std::string FormatGeometry(const sim::Geometry& geometry) {
   std::string text = geometry.kind + "(";
-  for (std::size_t i = 0; i < geometry.params.size(); ++i)
-    text += (i ? "," : "") + Number(geometry.params[i]);
+  // Appended piece by piece: GCC 12 reports a false -Wrestrict overlap inside std::string for
+  // a literal plus a temporary string (GCC bug 105329).
+  for (std::size_t i = 0; i < geometry.params.size(); ++i) {
+    if (i) text += ',';
+    text += Number(geometry.params[i]);
+  }
   return text + ")";
 }
 

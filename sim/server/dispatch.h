@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/com/win32.h"
+#include "host/com/com_headers.h"
 #include "host/object.h"
 #include "sim/server/busy.h"
 #include "sim/server/commands.h"

@@ -2,7 +2,7 @@
 // the host's ProgID, and its type library.
 #pragma once
 
-#include "host/com/win32.h"
+#include "host/com/com_headers.h"
 
 namespace hostsim {
 

@@ -36,7 +36,12 @@ std::string Utf8(const std::wstring& text) { return hostsim::ToUtf8(std::u16stri
 
 int Send(const std::wstring& pipeName, const std::vector<std::wstring>& words) {
   std::string line;
-  for (const std::wstring& word : words) line += (line.empty() ? "" : " ") + Utf8(word);
+  // Appended piece by piece: GCC 12 reports a false -Wrestrict overlap inside
+  // std::string for a literal plus a temporary string (GCC bug 105329).
+  for (const std::wstring& word : words) {
+    if (!line.empty()) line += ' ';
+    line += Utf8(word);
+  }
   auto client = hostsim::ControlClient::Connect(pipeName, std::chrono::seconds(2));
   if (!client) {
     std::fprintf(stderr, "hostsim: no hostsim is serving %s\n", Utf8(hostsim::PipePath(pipeName)).c_str());

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/com/com_headers.h"
 #include "host/com/scoped.h"
-#include "host/com/win32.h"
 #include "host/solid_edge.h"
 #include "sim/server/identity.h"
 

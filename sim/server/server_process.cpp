@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/com/win32.h"
+#include "host/com/com_headers.h"
 
 namespace hostsim {
 
@@ -78,7 +78,12 @@ std::vector<std::string> ServerProcess::Send(std::string_view command) {
 
 std::string ServerProcess::One(std::string_view command) {
   std::vector<std::string> lines = Send(command);
-  return lines.size() == 1 ? lines.front() : "(" + std::to_string(lines.size()) + " lines)";
+  if (lines.size() == 1) return lines.front();
+  // Appended piece by piece: GCC 12 reports a false -Wrestrict overlap inside std::string for
+  // a literal plus a temporary string (GCC bug 105329).
+  std::string summary = "(";
+  summary += std::to_string(lines.size());
+  return summary + " lines)";
 }
 
 void ServerProcess::Kill() {

@@ -30,22 +30,28 @@ TEST_P(Eligibility, ComparesTypeWithTheSevenCodes) {
   EXPECT_EQ(core::IsEligible(element, host), GetParam().eligible);
 }
 
-std::vector<TypeCase> TypeCases() {
-  std::vector<TypeCase> cases;
-  for (std::int32_t code : core::EligibleTypeCodes) cases.push_back({"code", host::Value::I4(code), true});
-  cases.push_back({"zero", host::Value::I4(0), false});
-  cases.push_back({"other", host::Value::I4(123), false});
-  cases.push_back({"unsignedPatternOfALine", host::Value::R8(2640644608.0), false});  // 0x9D650A00
-  cases.push_back({"empty", host::Value(), false});
-  cases.push_back({"null", host::Value::Null(), false});
-  cases.push_back({"codeAsText", host::Value::Str(u" -1654322688 "), true});
-  cases.push_back({"codeAsDouble", host::Value::R8(760091584.0), true});
-  cases.push_back({"nearlyACode", host::Value::R8(760091584.5), false});
-  return cases;
-}
+// The seven codes written out, not taken from core::EligibleTypeCodes: a mistyped code there
+// must fail here.
+const TypeCase kTypeCases[] = {
+    {"code1", host::Value::I4(760091584), true},    // 0x2D4E13C0
+    {"code2", host::Value::I4(-1654322688), true},  // 0x9D650A00
+    {"code3", host::Value::I4(-1876241792), true},  // 0x902AD280
+    {"code4", host::Value::I4(-1555480560), true},  // 0xA3494010
+    {"code5", host::Value::I4(-566911424), true},   // 0xDE359E40
+    {"code6", host::Value::I4(-1803336960), true},  // 0x94834300
+    {"code7", host::Value::I4(-1728529392), true},  // 0x98F8BC10
+    {"zero", host::Value::I4(0), false},
+    {"other", host::Value::I4(123), false},
+    {"unsignedPatternOfALine", host::Value::R8(2640644608.0), false},  // 0x9D650A00
+    {"empty", host::Value(), false},
+    {"null", host::Value::Null(), false},
+    {"codeAsText", host::Value::Str(u" -1654322688 "), true},
+    {"codeAsDouble", host::Value::R8(760091584.0), true},
+    {"nearlyACode", host::Value::R8(760091584.5), false},
+};
 
-INSTANTIATE_TEST_SUITE_P(Types, Eligibility, ::testing::ValuesIn(TypeCases()),
-                         [](const auto& info) { return std::string(info.param.name) + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Types, Eligibility, ::testing::ValuesIn(kTypeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QuorvelTest, ATypeThatIsNotANumberIsAFailureNotAnAnswer) {
   host.element("source").type = host::Value::Str(u"line");

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/com/com_headers.h"
 #include "host/com/scoped.h"
-#include "host/com/win32.h"
 
 namespace fake {
 

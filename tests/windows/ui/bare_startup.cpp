@@ -4,8 +4,8 @@
 // no message: it exists to be timed against hostsim's sample.
 #include <windows.h>
 
+#include "host/com/com_headers.h"
 #include "host/com/scoped.h"
-#include "host/com/win32.h"
 #include "host/solid_edge.h"
 
 namespace {

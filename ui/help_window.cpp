@@ -1,4 +1,4 @@
-#include "ui/frm_help.h"
+#include "ui/help_window.h"
 
 #include <windowsx.h>
 
