@@ -26,7 +26,7 @@ int RunMessageLoop(ui::Form1& form) {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // Host calls are made from this thread only; the adapter's message filter keeps user input
   // out while one of them waits.
-  host::com::ScopedCoInitialize apartment;
+  host::com::UniqueCoInitialize apartment;
   host::com::ComAutomation automation;
 
   ui::Form1 form(instance, automation);

@@ -20,7 +20,6 @@ inline constexpr std::int32_t kMemberNotFound = static_cast<std::int32_t>(0x8002
 inline constexpr std::int32_t kException = static_cast<std::int32_t>(0x80020009);
 inline constexpr std::int32_t kTypeMismatch = static_cast<std::int32_t>(0x80020005);
 inline constexpr std::int32_t kOverflow = static_cast<std::int32_t>(0x8002000A);
-inline constexpr std::int32_t kBadParamCount = static_cast<std::int32_t>(0x8002000E);
 inline constexpr std::int32_t kUnavailable = static_cast<std::int32_t>(0x800401E3);  // MK_E_UNAVAILABLE
 inline constexpr std::int32_t kInvalidClassString = static_cast<std::int32_t>(0x800401F3);
 inline constexpr std::int32_t kRetryLater = static_cast<std::int32_t>(0x8001010A);

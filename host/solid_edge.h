@@ -11,7 +11,6 @@
 namespace host::solid_edge {
 
 inline constexpr std::u16string_view kProgId = u"SolidEdge.Application";
-inline constexpr std::string_view kProgIdAscii = "SolidEdge.Application";
 
 inline constexpr Guid kApplicationIid{
     0xDED89DB0, 0x45B6, 0x11CE, {0xB3, 0x07, 0x08, 0x00, 0x36, 0x3A, 0x1E, 0x02}};

@@ -33,7 +33,6 @@ class Value {
   static Value Object(Ref v) { return Value(std::move(v)); }
 
   ValueType type() const { return static_cast<ValueType>(storage_.index()); }
-  const Storage& storage() const { return storage_; }
   template <class T>
   const T* get_if() const {
     return std::get_if<T>(&storage_);

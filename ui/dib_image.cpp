@@ -2,21 +2,18 @@
 
 #include <algorithm>
 
-#include "ui/scoped_gdi.h"
+#include "win32/dib_section.h"
+#include "win32/unique.h"
 
 namespace ui {
 
 DibImage::DibImage(const art::Bitmap24& bitmap)
-    : width_(bitmap.width()), height_(bitmap.height()), bits_(art::DibBits(bitmap)) {
+    : width_(bitmap.width()),
+      height_(bitmap.height()),
+      info_(win32::DibInfo(width_, height_, 24)),  // positive height: bottom-up rows, as DibBits lays them out
+      bits_(art::DibBits(bitmap)) {
   const art::Rgb corner = bitmap.at(0, 0);
   background_ = RGB(corner.r, corner.g, corner.b);
-  BITMAPINFOHEADER& header = info_.bmiHeader;
-  header.biSize = sizeof header;
-  header.biWidth = width_;
-  header.biHeight = height_;  // positive: bottom-up rows, as DibBits lays them out
-  header.biPlanes = 1;
-  header.biBitCount = 24;
-  header.biCompression = BI_RGB;
 }
 
 int DibImage::FitScale(int boxWidth, int boxHeight) const {
@@ -30,7 +27,7 @@ void DibImage::Draw(HDC dc, const RECT& box, int scale) const {
   const int y = box.top + (box.bottom - box.top - drawnHeight) / 2;
 
   if (drawnWidth < box.right - box.left || drawnHeight < box.bottom - box.top) {
-    ScopedGdiObject<HBRUSH> background(CreateSolidBrush(background_));
+    const win32::UniqueBrush background(CreateSolidBrush(background_));
     FillRect(dc, &box, background.get());
   }
   // Colour-on-colour stretching copies whole pixels: at a whole-number scale it is exactly

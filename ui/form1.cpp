@@ -12,7 +12,6 @@
 #include "ui/captured_text.h"
 #include "ui/placement.h"
 #include "ui/resource.h"
-#include "ui/scoped_module.h"
 #include "ui/twips.h"
 #include "ui/web_link_settings.h"
 
@@ -89,13 +88,13 @@ COLORREF ButtonTextColor() { return GetSysColor(COLOR_BTNTEXT); }
 // The captions' font: the dialog font Windows gives every dialog, 8 points at the window's
 // DPI. The layout's widths were made for it; the larger message font of recent Windows
 // versions would cut "Line width" short.
-ScopedFont DialogFont(UINT dpi) {
+win32::UniqueFont DialogFont(UINT dpi) {
   LOGFONTW font{};
   font.lfHeight = -MulDiv(8, static_cast<int>(dpi), 72);
   font.lfWeight = FW_NORMAL;
   font.lfCharSet = DEFAULT_CHARSET;
   lstrcpynW(font.lfFaceName, L"MS Shell Dlg 2", LF_FACESIZE);
-  return ScopedFont(CreateFontIndirectW(&font));
+  return win32::UniqueFont(CreateFontIndirectW(&font));
 }
 
 // The folder that holds the program file, in the ANSI code page, as the shell call takes it.
@@ -121,7 +120,7 @@ std::string ProgramFolder() {
 // loading is a visible share of the start-up, for a call most runs never make. It stays
 // loaded from then on.
 decltype(&ShellExecuteA) ShellExecuteAOnDemand() {
-  static const ScopedModule shell32(LoadLibraryW(L"shell32.dll"));
+  static const win32::UniqueModule shell32(LoadLibraryW(L"shell32.dll"));
   if (!shell32) return nullptr;
   // Through the generic function type, which GCC accepts from any other.
   return reinterpret_cast<decltype(&ShellExecuteA)>(
@@ -135,22 +134,6 @@ bool IsUnder(HWND window, POINT point) {
   return WindowFromPoint(point) == window;
 }
 
-void RegisterOnce(HINSTANCE instance, WNDPROC procedure) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  if (GetClassInfoExW(instance, kClassName, &windowClass)) return;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_QUORVEL));
-  windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_QUORVEL), IMAGE_ICON,
-                                                      GetSystemMetrics(SM_CXSMICON),
-                                                      GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);
-}
-
 }  // namespace
 
 Form1::Form1(HINSTANCE instance, host::Automation& automation)
@@ -161,7 +144,13 @@ Form1::Form1(HINSTANCE instance, host::Automation& automation)
       help_(instance) {
   const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&classes);
-  RegisterOnce(instance_, &WindowProcOf<Form1>);
+  win32::RegisterWindowClass<Form1>(instance_, kClassName, [&](WNDCLASSEXW& windowClass) {
+    windowClass.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_QUORVEL));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_QUORVEL), IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  });
   // At the origin, so that the window starts on the primary screen and takes its DPI. It is
   // made at the size the system DPI gives, which is the primary screen's nearly always;
   // OnCreate corrects it when the window's own DPI differs.

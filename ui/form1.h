@@ -14,8 +14,8 @@
 #include "ui/controls.h"
 #include "ui/dib_image.h"
 #include "ui/help_window.h"
-#include "ui/scoped_gdi.h"
-#include "ui/window_proc.h"
+#include "win32/unique.h"
+#include "win32/window_class.h"
 
 namespace ui {
 
@@ -46,7 +46,7 @@ class Form1 final : public core::FormPort {
 
  private:
   template <class Window>
-  friend LRESULT CALLBACK WindowProcOf(HWND, UINT, WPARAM, LPARAM);
+  friend LRESULT CALLBACK win32::WindowProcOf(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK Label1Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                      UINT_PTR id, DWORD_PTR self);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -95,7 +95,7 @@ class Form1 final : public core::FormPort {
   Label Label1;
 
   Tooltip tooltip_;
-  ScopedFont font_;
+  win32::UniqueFont font_;
   std::array<DibImage, 4> pictures_;  // Picture1 to Picture4
   bool label1Hovered_ = false;
   HWND focus_ = nullptr;  // the control to give the focus back to on activation

@@ -8,7 +8,8 @@
 
 #include "ui/art/help_picture.h"
 #include "ui/placement.h"
-#include "ui/scoped_gdi.h"
+#include "ui/web_link_settings.h"
+#include "win32/unique.h"
 
 namespace ui {
 
@@ -25,21 +26,10 @@ constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
 // and lines stay sharp, and the window is made to fit it.
 int HelpScale(UINT dpi) { return std::max(1, static_cast<int>((dpi + 48) / 96)); }
 
-void RegisterOnce(HINSTANCE instance, WNDPROC procedure) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  if (GetClassInfoExW(instance, kClassName, &windowClass)) return;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);
-}
-
 }  // namespace
 
 frmHelp::frmHelp(HINSTANCE instance) : instance_(instance) {
-  RegisterOnce(instance_, &WindowProcOf<frmHelp>);
+  win32::RegisterWindowClass<frmHelp>(instance_, kClassName);
 }
 
 frmHelp::~frmHelp() {
@@ -52,7 +42,7 @@ frmHelp::~frmHelp() {
 void frmHelp::Show(std::function<void()> onUnload) {
   onUnload_ = std::move(onUnload);
   try {
-    if (!picture_) picture_.emplace(art::HelpPicture());
+    if (!picture_) picture_.emplace(art::HelpPicture(kLabelText));
     // Made at the origin, on the primary screen, so that its DPI is that screen's.
     hwnd_ = CreateWindowExW(kExStyle, kClassName, kCaption, kStyle, 0, 0, picture_->width(), picture_->height(),
                             nullptr, nullptr, instance_, this);
@@ -115,10 +105,10 @@ void frmHelp::Form_Click() {
 }
 
 void frmHelp::OnPaint() {
-  ScopedPaint paint(hwnd_);
+  const win32::UniquePaintDC paint(hwnd_);
   RECT client{};
   GetClientRect(hwnd_, &client);
-  picture_->Draw(paint.dc(), client, scale_);
+  picture_->Draw(paint.get(), client, scale_);
 }
 
 void frmHelp::OnNcDestroy() {

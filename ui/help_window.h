@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "ui/dib_image.h"
-#include "ui/window_proc.h"
+#include "win32/window_class.h"
 
 namespace ui {
 
@@ -24,11 +24,9 @@ class frmHelp {
   // or the system. If the window cannot be made at all, `onUnload` runs at once.
   void Show(std::function<void()> onUnload);
 
-  HWND hwnd() const { return hwnd_; }
-
  private:
   template <class Window>
-  friend LRESULT CALLBACK WindowProcOf(HWND, UINT, WPARAM, LPARAM);
+  friend LRESULT CALLBACK win32::WindowProcOf(HWND, UINT, WPARAM, LPARAM);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   void Form_Load();

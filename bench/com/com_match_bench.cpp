@@ -29,6 +29,7 @@
 #include "sim/client/control_client.h"
 #include "sim/client/server_process.h"
 #include "tests/windows/ui/driver.h"
+#include "win32/unique.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ class RealProgram {
  public:
   explicit RealProgram(hostsim::ServerProcess& hostsim)
       : hostsim_(hostsim), quorvel_(uitest::ChildProcess::Start(hostsim::WindowsPath(QUORVEL_EXE))) {
-    process_ = hostsim::UniqueHandle(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, quorvel_.id()));
+    process_ = win32::UniqueHandle(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, quorvel_.id()));
     if (!process_) Fail("quorvel.exe did not start");
     const bool shown = uitest::WaitUntil([&] {
       for (HWND window : uitest::TopLevelWindows(quorvel_.id()))
@@ -275,7 +276,7 @@ class RealProgram {
  private:
   hostsim::ServerProcess& hostsim_;
   uitest::ChildProcess quorvel_;
-  hostsim::UniqueHandle process_;
+  win32::UniqueHandle process_;
   HWND form_ = nullptr;
   HWND match_ = nullptr;
 };
@@ -287,7 +288,7 @@ double MiB(double bytes) { return bytes / (1024.0 * 1024.0); }
 int wmain(int argc, wchar_t** argv) {
   const int rounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 5;
 
-  host::com::ScopedCoInitialize apartment;
+  host::com::UniqueCoInitialize apartment;
   if (!apartment.ok()) Fail("COM did not start");
   hostsim::ServerProcess hostsim(hostsim::WindowsPath(QUORVEL_HOSTSIM_EXE), Scenario());
   if (!hostsim.failure().empty()) Fail(hostsim.failure());

@@ -26,7 +26,7 @@ UniqueVariant Converted(const Value& value, VARTYPE type, std::u16string_view me
 
 }  // namespace
 
-ComAutomation::ComAutomation(RetryPolicy policy) : policy_(policy) {}
+ComAutomation::ComAutomation(RetryPolicy policy) : policy_(policy), filterRegistration_(&filter_) {}
 
 Ref ComAutomation::GetActiveObject(std::u16string_view prog_id) {
   const std::wstring name(prog_id.begin(), prog_id.end());

@@ -5,12 +5,14 @@
 #include "host/automation.h"
 #include "host/com/message_filter.h"
 #include "host/com/retry.h"
+#include "win32/message_filter.h"
 
 namespace host::com {
 
 // Lives on the program's thread, which must already be a single-threaded apartment
-// (ScopedCoInitialize) and stay one for as long as any reference it made is held. Registers
-// the thread's message filter for its lifetime.
+// (UniqueCoInitialize) and stay one for as long as any reference it made is held. Registers
+// the thread's message filter for its lifetime; outside a single-threaded apartment COM takes
+// none, and the adapter's own retry still applies.
 class ComAutomation final : public Automation {
  public:
   explicit ComAutomation(RetryPolicy policy = {});
@@ -27,11 +29,10 @@ class ComAutomation final : public Automation {
   std::int32_t ToInt32(const Value& value, std::u16string_view member) const override;
   double ToDouble(const Value& value, std::u16string_view member) const override;
 
-  const RetryPolicy& policy() const { return policy_; }
-
  private:
   RetryPolicy policy_;
-  ScopedMessageFilter filter_;
+  MessageFilter filter_;
+  win32::UniqueMessageFilter filterRegistration_;
 };
 
 }  // namespace host::com

@@ -1,12 +1,6 @@
 // The Windows headers as the COM adapter uses them, included in one way only.
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #include <objbase.h>
 #include <oleauto.h>
@@ -20,8 +14,9 @@
 
 namespace host::com {
 
-// mingw-w64's ComPtr::Attach takes a count of its own, unlike the Windows SDK's: the
-// adapter never uses Attach, so both behave the same.
+// mingw-w64's ComPtr::Attach takes a count of its own, unlike the Windows SDK's. Nothing in
+// the program or in hostsim uses Attach, so both behave the same: a function that hands out
+// a count returns a ComPtr, and the ComPtr made from a raw pointer takes a count of its own.
 template <class Interface>
 using ComPtr = Microsoft::WRL::ComPtr<Interface>;
 

@@ -9,17 +9,16 @@
 namespace host::com {
 
 // The calling thread as a single-threaded apartment, for as long as this lives.
-class ScopedCoInitialize {
+class UniqueCoInitialize {
  public:
-  ScopedCoInitialize() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ScopedCoInitialize() {
+  UniqueCoInitialize() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ~UniqueCoInitialize() {
     // S_FALSE (already initialised on this thread) still takes a count to give back.
     if (SUCCEEDED(result_)) CoUninitialize();
   }
-  ScopedCoInitialize(const ScopedCoInitialize&) = delete;
-  ScopedCoInitialize& operator=(const ScopedCoInitialize&) = delete;
+  UniqueCoInitialize(const UniqueCoInitialize&) = delete;
+  UniqueCoInitialize& operator=(const UniqueCoInitialize&) = delete;
 
-  HRESULT result() const { return result_; }
   bool ok() const { return SUCCEEDED(result_); }
 
  private:

@@ -16,6 +16,7 @@
 
 #include "host/com/com_headers.h"
 #include "sim/script/reply.h"
+#include "win32/unique.h"
 
 namespace hostsim {
 
@@ -24,26 +25,6 @@ inline constexpr std::wstring_view kDefaultPipeName = L"hostsim";
 // \\.\pipe\NAME
 std::wstring PipePath(std::wstring_view name);
 
-class UniqueHandle {
- public:
-  UniqueHandle() = default;
-  explicit UniqueHandle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-  UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-    UniqueHandle moved(std::move(other));
-    std::swap(handle_, moved.handle_);
-    return *this;
-  }
-  ~UniqueHandle() {
-    if (handle_) CloseHandle(handle_);
-  }
-
-  HANDLE get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-
- private:
-  HANDLE handle_ = nullptr;
-};
 
 // Both ends of the pipe move text the same way. False when the pipe is gone.
 bool WriteAll(HANDLE pipe, std::string_view data);
@@ -63,10 +44,10 @@ class ControlClient {
   Reply Send(std::string_view line);
 
  private:
-  explicit ControlClient(UniqueHandle pipe) : pipe_(std::move(pipe)) {}
+  explicit ControlClient(win32::UniqueHandle pipe) : pipe_(std::move(pipe)) {}
   bool ReadLine(std::string& line);
 
-  UniqueHandle pipe_;
+  win32::UniqueHandle pipe_;
   std::string buffered_;
 };
 

@@ -4,36 +4,27 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/com/com_headers.h"
+
 namespace hostsim {
 
 namespace {
 
 using namespace std::chrono_literals;
+using win32::kPatience;
 
-// Long enough for Wine on a loaded machine; a passing run never waits this long.
-constexpr auto kPatience = 20s;
-
-bool Finished(HANDLE process, DWORD milliseconds) { return WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0; }
-
-// Runs `command_line` to its end; its exit code, or -1 when it could not start.
-long RunToEnd(std::wstring command_line) {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                      &startup, &info))
-    return -1;
-  DWORD code = 0;
-  if (!Finished(info.hProcess, 60'000) || !GetExitCodeProcess(info.hProcess, &code)) code = static_cast<DWORD>(-1);
-  CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
-  return static_cast<long>(code);
+// Runs `exe` with `arguments` to its end; its exit code, or -1 when it could not start or
+// did not end within a minute.
+long RunToEnd(const std::wstring& exe, const std::wstring& arguments) {
+  const win32::Process process = win32::Process::Start(exe, arguments, CREATE_NO_WINDOW);
+  if (!process.WaitForExit(60s)) return -1;
+  return static_cast<long>(process.exitCode());
 }
 
 void EnsureRegistered(const std::wstring& exe) {
   CLSID clsid;
   if (SUCCEEDED(CLSIDFromProgID(L"SolidEdge.Application", &clsid))) return;
-  RunToEnd(L"\"" + exe + L"\" --register");
+  RunToEnd(exe, L"--register");
 }
 
 }  // namespace
@@ -55,20 +46,17 @@ ServerProcess::ServerProcess(const std::wstring& exe, std::string_view scenario,
   scenarioPath_ = (std::filesystem::temp_directory_path() / (name + L".txt")).wstring();
   std::ofstream(std::filesystem::path(scenarioPath_), std::ios::binary) << scenario;
 
-  std::wstring command_line = L"\"" + exe + L"\" --pipe " + name + L" ";
-  if (!options.empty()) command_line += std::wstring(options) + L" ";
-  command_line += L"\"" + scenarioPath_ + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  if (!CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                      nullptr, &startup, &process_)) {
+  std::wstring arguments = L"--pipe " + name + L" ";
+  if (!options.empty()) arguments += std::wstring(options) + L" ";
+  arguments += L"\"" + scenarioPath_ + L"\"";
+  process_ = win32::Process::Start(exe, arguments, CREATE_NO_WINDOW);
+  if (!process_) {
     failure_ = "hostsim.exe did not start (error " + std::to_string(GetLastError()) + ")";
     return;
   }
-  control_ = ControlClient::Connect(name, kPatience, [&] { return !Finished(process_.hProcess, 0); });
+  control_ = ControlClient::Connect(name, kPatience, [&] { return process_.running(); });
   if (!control_) {
-    DWORD code = 0;
-    GetExitCodeProcess(process_.hProcess, &code);
+    const DWORD code = process_.exitCode();
     failure_ = code == STILL_ACTIVE ? "hostsim did not open its control pipe"
                                     : "hostsim ended with exit code " + std::to_string(code) +
                                           (code == 2 ? " (the scenario was refused)" : "");
@@ -76,11 +64,9 @@ ServerProcess::ServerProcess(const std::wstring& exe, std::string_view scenario,
 }
 
 ServerProcess::~ServerProcess() {
-  if (process_.hProcess) {
+  if (process_) {
     if (control_) control_->Send("quit");
-    if (!Finished(process_.hProcess, 5'000)) Kill();
-    CloseHandle(process_.hThread);
-    CloseHandle(process_.hProcess);
+    if (!process_.WaitForExit(5s)) Kill();
   }
   std::error_code ignored;
   std::filesystem::remove(std::filesystem::path(scenarioPath_), ignored);
@@ -104,8 +90,7 @@ std::string ServerProcess::One(std::string_view command) {
 }
 
 void ServerProcess::Kill() {
-  TerminateProcess(process_.hProcess, 9);
-  Finished(process_.hProcess, static_cast<DWORD>(std::chrono::milliseconds(kPatience).count()));
+  process_.Terminate(9, kPatience);
   control_.reset();
 }
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/com/com_headers.h"
 #include "sim/client/control_client.h"
+#include "win32/process.h"
 
 namespace hostsim {
 
@@ -39,7 +39,7 @@ class ServerProcess {
 
  private:
   std::wstring scenarioPath_;
-  PROCESS_INFORMATION process_{};
+  win32::Process process_;
   std::optional<ControlClient> control_;
   std::string failure_;
 };

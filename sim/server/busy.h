@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "host/com/com_headers.h"
+#include "win32/com_on_stack.h"
 
 namespace hostsim {
 
@@ -18,27 +18,13 @@ class BusyClock {
   std::chrono::steady_clock::time_point until_{};
 };
 
-class BusyMessageFilter final : public IMessageFilter {
+// Lives in the server, longer than any count COM takes.
+class BusyMessageFilter final : public win32::ComOnStack<IMessageFilter> {
  public:
   explicit BusyMessageFilter(const BusyClock& clock) : clock_(clock) {}
-  BusyMessageFilter(const BusyMessageFilter&) = delete;
-  BusyMessageFilter& operator=(const BusyMessageFilter&) = delete;
 
   long turnedAway() const { return turnedAway_; }
   void ClearCount() { turnedAway_ = 0; }
-
-  // IUnknown: lives on the server's stack, longer than any count COM takes.
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IMessageFilter) {
-      *object = static_cast<IMessageFilter*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
 
   // IMessageFilter
   DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO) override {

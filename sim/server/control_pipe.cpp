@@ -9,6 +9,8 @@ namespace hostsim {
 
 namespace {
 
+using win32::UniqueHandle;
+
 constexpr DWORD kBufferSize = 64 * 1024;
 
 HANDLE CreateInstance(const std::wstring& path, bool first) {
@@ -17,7 +19,7 @@ HANDLE CreateInstance(const std::wstring& path, bool first) {
                           PIPE_UNLIMITED_INSTANCES, kBufferSize, kBufferSize, 0, nullptr);
 }
 
-void Serve(UniqueHandle pipe, const ControlPipeServer::Execute& execute) {
+void Serve(win32::UniqueHandle pipe, const ControlPipeServer::Execute& execute) {
   std::string buffered;
   std::string line;
   while (ReadLineFrom(pipe.get(), buffered, line))
@@ -30,7 +32,7 @@ void Serve(UniqueHandle pipe, const ControlPipeServer::Execute& execute) {
 
 void ControlPipeServer::Open(std::wstring_view name) {
   path_ = PipePath(name);
-  first_ = UniqueHandle(CreateInstance(path_, true));
+  first_ = win32::UniqueHandle(CreateInstance(path_, true));
   if (!first_)
     throw sim::Refusal("cannot serve the control pipe " + ToUtf8(path_) + " (error " + std::to_string(GetLastError()) +
                            "; is another hostsim running?)",
@@ -39,14 +41,14 @@ void ControlPipeServer::Open(std::wstring_view name) {
 
 void ControlPipeServer::Start(Execute execute) {
   std::thread([path = path_, first = std::move(first_), execute = std::move(execute)]() mutable {
-    UniqueHandle next = std::move(first);
+    win32::UniqueHandle next = std::move(first);
     for (;;) {
-      if (!next) next = UniqueHandle(CreateInstance(path, false));
+      if (!next) next = win32::UniqueHandle(CreateInstance(path, false));
       if (!next) return;
       if (ConnectNamedPipe(next.get(), nullptr) || GetLastError() == ERROR_PIPE_CONNECTED) {
         std::thread(Serve, std::move(next), execute).detach();
       }
-      next = UniqueHandle();
+      next = win32::UniqueHandle();
     }
   }).detach();
 }

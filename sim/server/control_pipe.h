@@ -26,7 +26,7 @@ class ControlPipeServer {
 
  private:
   std::wstring path_;
-  UniqueHandle first_;
+  win32::UniqueHandle first_;
 };
 
 }  // namespace hostsim

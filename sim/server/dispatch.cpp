@@ -312,7 +312,8 @@ HRESULT DispatchObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
         break;
       case host::ValueType::Object:
         V_VT(result) = VT_DISPATCH;
-        V_DISPATCH(result) = table_->Wrap(*value.get_if<host::Ref>(), member->produces.value_or(Kind::Element));
+        V_DISPATCH(result) =
+            table_->Wrap(*value.get_if<host::Ref>(), member->produces.value_or(Kind::Element)).Detach();
         break;
     }
     return S_OK;
@@ -329,15 +330,13 @@ ObjectTable::~ObjectTable() {
   for (auto& [model, object] : live_) object->Orphan();
 }
 
-IDispatch* ObjectTable::Wrap(const host::Ref& target, Kind kind) {
+host::com::ComPtr<IDispatch> ObjectTable::Wrap(const host::Ref& target, Kind kind) {
   auto it = live_.find(target.get());
-  if (it != live_.end()) {
-    it->second->AddRef();
-    return it->second;
-  }
+  if (it != live_.end()) return host::com::ComPtr<IDispatch>(it->second);
+  // Born with no count: the pointer returned takes the first.
   auto* object = new DispatchObject(*this, target, kind);
   live_.emplace(target.get(), object);
-  return object;
+  return host::com::ComPtr<IDispatch>(object);
 }
 
 void ObjectTable::Forget(host::Object* model) { live_.erase(model); }

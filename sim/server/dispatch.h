@@ -61,7 +61,7 @@ class DispatchObject final : public IDispatch, public IExternalConnection {
   host::Object* key_;   // the model object, as the table knows it
   Kind kind_;
   std::string id_;
-  long refs_ = 1;
+  long refs_ = 0;
   long connections_ = 0;
 };
 
@@ -74,8 +74,8 @@ class ObjectTable {
   ObjectTable(const ObjectTable&) = delete;
   ObjectTable& operator=(const ObjectTable&) = delete;
 
-  // A new count on the wrapper of `target`, made on first use.
-  IDispatch* Wrap(const host::Ref& target, Kind kind);
+  // The wrapper of `target`, made on first use, with a count of its own for the caller.
+  host::com::ComPtr<IDispatch> Wrap(const host::Ref& target, Kind kind);
 
   // Run when the last client lets go of the application.
   void OnApplicationReleased(std::function<void()> hook) { applicationReleased_ = std::move(hook); }

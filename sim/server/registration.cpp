@@ -202,7 +202,7 @@ void Register(bool force) {
     Say(L"hostsim: registering over another server, as asked (--force):" + list);
   }
 
-  host::com::ScopedCoInitialize com;
+  host::com::UniqueCoInitialize com;
   if (!WriteClass(kUserClasses, exe)) Refuse(L"cannot write " + std::wstring(kUserClasses.name));
   const bool merged = !ProgIdNamesUs();
   if (merged) {

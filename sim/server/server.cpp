@@ -16,6 +16,9 @@
 #include "sim/server/dispatch.h"
 #include "sim/server/identity.h"
 #include "sim/sheet/sheet_window.h"
+#include "win32/com_on_stack.h"
+#include "win32/message_filter.h"
+#include "win32/window_class.h"
 
 namespace hostsim {
 
@@ -49,23 +52,11 @@ void Print(FILE* stream, const std::string& text) {
   std::fflush(stream);
 }
 
-// Hands out the application when COM starts hostsim to create one (CoCreateInstance).
-class ApplicationFactory final : public IClassFactory {
+// Hands out the application when COM starts hostsim to create one (CoCreateInstance). Lives
+// on the server's stack for as long as it is registered.
+class ApplicationFactory final : public win32::ComOnStack<IClassFactory> {
  public:
   explicit ApplicationFactory(IDispatch* application) : application_(application) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-      *object = static_cast<IClassFactory*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  // Lives on the server's stack for as long as it is registered.
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
 
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
     if (!object) return E_POINTER;
@@ -85,7 +76,7 @@ class Server final : public ServerControl {
 
   void Run(const ServeOptions& options);
   ~Server() {
-    if (window_) DestroyWindow(window_);
+    if (hwnd_) DestroyWindow(hwnd_);
   }
 
   // ServerControl
@@ -107,7 +98,9 @@ class Server final : public ServerControl {
   int Disconnect(const std::vector<std::string>& ids) override { return objects_.Disconnect(ids); }
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  template <class Window>
+  friend LRESULT CALLBACK win32::WindowProcOf(HWND, UINT, WPARAM, LPARAM);
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void LoadScenario(const std::wstring& path);
   void CreateControlWindow();
 
@@ -120,7 +113,7 @@ class Server final : public ServerControl {
   Commands commands_;
   std::optional<sim::sheet::SheetWindow> sheet_;  // with --window; goes before the model
   bool quitRequested_ = false;
-  HWND window_ = nullptr;
+  HWND hwnd_ = nullptr;  // the control window
 };
 
 void Server::LoadScenario(const std::wstring& path) {
@@ -134,55 +127,44 @@ void Server::LoadScenario(const std::wstring& path) {
 // A message-only window on the serving thread: commands from the pipe threads are sent
 // to it, so that the model is only ever touched by this thread, between COM calls.
 void Server::CreateControlWindow() {
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = WindowProc;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = L"hostsim control";
-  RegisterClassW(&windowClass);
-  window_ = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                            windowClass.hInstance, this);
-  if (!window_)
+  constexpr wchar_t kClassName[] = L"hostsim control";
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  win32::RegisterWindowClass<Server>(instance, kClassName);
+  CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
+  if (!hwnd_)
     throw sim::Refusal("cannot make the window the control pipe talks to (error " + std::to_string(GetLastError()) +
                            ")",
                        sim::kExitCannotServe);
 }
 
-LRESULT CALLBACK Server::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* server = reinterpret_cast<Server*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+LRESULT Server::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case kRunCommand: {
       auto* request = reinterpret_cast<Request*>(lparam);
-      request->reply = EncodeReply(server->commands_.Execute(request->line));
+      request->reply = EncodeReply(commands_.Execute(request->line));
       // "set" changes an element behind the model's back: redraw after every command.
-      if (server->sheet_) server->sheet_->Refresh();
-      request->quit = std::exchange(server->quitRequested_, false);
+      if (sheet_) sheet_->Refresh();
+      request->quit = std::exchange(quitRequested_, false);
       return 1;
     }
     case kQuit:
       PostQuitMessage(0);
       return 0;
     default:
-      return DefWindowProcW(window, message, wparam, lparam);
+      return DefWindowProcW(hwnd_, message, wparam, lparam);
   }
 }
 
 void Server::Run(const ServeOptions& options) {
-  host::com::ScopedCoInitialize apartment;
+  host::com::UniqueCoInitialize apartment;
   if (!apartment.ok()) throw sim::Refusal("COM could not be started", sim::kExitCannotServe);
   if (!options.scenario.empty()) LoadScenario(options.scenario);
   if (std::exchange(quitRequested_, false)) return;
 
   // What follows is taken back on every way out, in the reverse order.
-  ComPtr<IMessageFilter> previousFilter;
-  CoRegisterMessageFilter(&filter_, previousFilter.GetAddressOf());
-  const Undo restoreFilter([&] { CoRegisterMessageFilter(previousFilter.Get(), nullptr); });
+  const win32::UniqueMessageFilter filterRegistration(&filter_);
 
-  ComPtr<IDispatch> application;
-  application.Attach(objects_.Wrap(model_.Application(), Kind::Application));
+  ComPtr<IDispatch> application = objects_.Wrap(model_.Application(), Kind::Application);
   const Undo disconnect([&] {
     objects_.DisconnectAll();
     application.Reset();
@@ -217,7 +199,7 @@ void Server::Run(const ServeOptions& options) {
   ControlPipeServer pipe;
   CreateControlWindow();
   pipe.Open(options.pipeName);
-  HWND window = window_;
+  HWND window = hwnd_;
   pipe.Start([window](const std::string& line) {
     Request request{line, {}, false};
     if (!SendMessageW(window, kRunCommand, 0, reinterpret_cast<LPARAM>(&request)))

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "sim/sheet/pixels.h"
+#include "win32/dib_section.h"
+#include "win32/unique.h"
 
 namespace sim::sheet {
 
@@ -55,90 +57,22 @@ constexpr COLORREF kText = RGB(30, 34, 40);
 constexpr COLORREF kTextDim = RGB(112, 118, 128);
 constexpr COLORREF kStatusBack = RGB(232, 235, 240);
 
-// --- owners for the GDI resources of one paint --------------------------------------------
+using win32::UniqueFont;
+using win32::UniquePen;
+using win32::UniqueSelectObject;
 
-template <class Handle>
-class GdiObject {
- public:
-  explicit GdiObject(Handle handle = nullptr) noexcept : handle_(handle) {}
-  GdiObject(GdiObject&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  GdiObject& operator=(GdiObject&&) = delete;
-  GdiObject(const GdiObject&) = delete;
-  ~GdiObject() {
-    if (handle_) DeleteObject(handle_);
-  }
-  Handle get() const noexcept { return handle_; }
+// The 32-bit pixels of a top-down DIB section, as this program reads and writes them.
+std::uint32_t* PixelsOf(const win32::DibSection& section) { return static_cast<std::uint32_t*>(section.bits); }
 
- private:
-  Handle handle_;
-};
 
-class MemoryDC {
- public:
-  explicit MemoryDC(HDC like) noexcept : dc_(CreateCompatibleDC(like)) {}
-  MemoryDC(const MemoryDC&) = delete;
-  ~MemoryDC() {
-    if (dc_) DeleteDC(dc_);
-  }
-  HDC get() const noexcept { return dc_; }
-
- private:
-  HDC dc_;
-};
-
-class Selected {
- public:
-  Selected(HDC dc, HGDIOBJ object) noexcept : dc_(dc), previous_(SelectObject(dc, object)) {}
-  Selected(const Selected&) = delete;
-  ~Selected() {
-    if (previous_) SelectObject(dc_, previous_);
-  }
-
- private:
-  HDC dc_;
-  HGDIOBJ previous_;
-};
-
-class PaintDC {
- public:
-  explicit PaintDC(HWND window) noexcept : window_(window), dc_(BeginPaint(window, &paint_)) {}
-  PaintDC(const PaintDC&) = delete;
-  ~PaintDC() { EndPaint(window_, &paint_); }
-  HDC get() const noexcept { return dc_; }
-
- private:
-  HWND window_;
-  PAINTSTRUCT paint_{};
-  HDC dc_;
-};
-
-// A top-down 32-bit bitmap whose pixels this program reads and writes.
-struct PixelBuffer {
-  GdiObject<HBITMAP> bitmap;
-  std::uint32_t* bits = nullptr;
-};
-
-PixelBuffer MakePixelBuffer(HDC like, int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(like, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  return {GdiObject<HBITMAP>(bitmap), static_cast<std::uint32_t*>(bits)};
-}
-
-GdiObject<HPEN> RoundPen(COLORREF colour, double width) {
+UniquePen RoundPen(COLORREF colour, double width) {
   LOGBRUSH brush{BS_SOLID, colour, 0};
   const DWORD style = PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND;
-  return GdiObject<HPEN>(ExtCreatePen(style, std::max(1, static_cast<int>(std::lround(width))), &brush, 0, nullptr));
+  return UniquePen(ExtCreatePen(style, std::max(1, static_cast<int>(std::lround(width))), &brush, 0, nullptr));
 }
 
 void Fill(HDC dc, const RECT& rect, COLORREF colour) {
-  GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
+  const win32::UniqueBrush brush(CreateSolidBrush(colour));
   FillRect(dc, &rect, brush.get());
 }
 
@@ -160,9 +94,9 @@ std::vector<Point> ScreenPath(const std::vector<Point>& path, const Viewport& vi
 }
 
 void Disc(HDC dc, Point centre, double radius, COLORREF colour) {
-  GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
-  GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, colour));
-  Selected b(dc, brush.get()), p(dc, pen.get());
+  const win32::UniqueBrush brush(CreateSolidBrush(colour));
+  const UniquePen pen(CreatePen(PS_SOLID, 1, colour));
+  UniqueSelectObject b(dc, brush.get()), p(dc, pen.get());
   Ellipse(dc, static_cast<int>(std::lround(centre.x - radius)), static_cast<int>(std::lround(centre.y - radius)),
           static_cast<int>(std::lround(centre.x + radius)) + 1, static_cast<int>(std::lround(centre.y + radius)) + 1);
 }
@@ -189,7 +123,7 @@ void Text(HDC dc, const std::wstring& text, RECT rect, COLORREF colour, UINT for
             format | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
-GdiObject<HFONT> UiFont(UINT dpi, int points, bool bold) {
+UniqueFont UiFont(UINT dpi, int points, bool bold) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
@@ -197,17 +131,17 @@ GdiObject<HFONT> UiFont(UINT dpi, int points, bool bold) {
   font.lfHeight = -MulDiv(points, static_cast<int>(dpi), 72);
   font.lfWeight = bold ? FW_SEMIBOLD : FW_NORMAL;
   font.lfQuality = CLEARTYPE_QUALITY;
-  return GdiObject<HFONT>(CreateFontIndirectW(&font));
+  return UniqueFont(CreateFontIndirectW(&font));
 }
 
 // Lettering on the paper grows with the sheet, but never below what can be read.
-GdiObject<HFONT> PaperFont(double pixels, int smallest, bool bold) {
+UniqueFont PaperFont(double pixels, int smallest, bool bold) {
   LOGFONTW font{};
   font.lfHeight = -std::max(smallest, static_cast<int>(std::lround(pixels)));
   font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
   font.lfQuality = CLEARTYPE_QUALITY;
   wcscpy_s(font.lfFaceName, L"Arial");
-  return GdiObject<HFONT>(CreateFontIndirectW(&font));
+  return UniqueFont(CreateFontIndirectW(&font));
 }
 
 }  // namespace
@@ -235,21 +169,17 @@ struct SheetWindow::Scene {
 SheetWindow::SheetWindow(sim::Host& host, const Geometries& geometries) : host_(host), geometries_(geometries) {}
 
 SheetWindow::~SheetWindow() {
-  if (window_) {
-    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);  // nothing reaches this object any more
-    DestroyWindow(window_);
+  if (hwnd_) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);  // nothing reaches this object any more
+    DestroyWindow(hwnd_);
   }
 }
 
 bool SheetWindow::Create(int showCommand) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = WindowProc;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  win32::RegisterWindowClass<SheetWindow>(instance, kClassName, [](WNDCLASSEXW& windowClass) {
+    windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  });
 
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
@@ -258,31 +188,31 @@ bool SheetWindow::Create(int showCommand) {
   dpi_ = GetDpiForSystem();
   const int width = std::min(Px(kWindowWidth), static_cast<int>(work.right - work.left));
   const int height = std::min(Px(kWindowHeight), static_cast<int>(work.bottom - work.top));
-  window_ = CreateWindowExW(0, kClassName, L"hostsim", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, work.left, work.top,
-                            width, height, nullptr, nullptr, windowClass.hInstance, this);
-  if (!window_) return false;
-  dpi_ = GetDpiForWindow(window_);
-  scrollBar_ = CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | SBS_VERT, 0, 0, 0, 0, window_, nullptr,
-                               windowClass.hInstance, nullptr);
+  hwnd_ = CreateWindowExW(0, kClassName, L"hostsim", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, work.left, work.top,
+                            width, height, nullptr, nullptr, instance, this);
+  if (!hwnd_) return false;
+  dpi_ = GetDpiForWindow(hwnd_);
+  scrollBar_ = CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | SBS_VERT, 0, 0, 0, 0, hwnd_, nullptr,
+                               instance, nullptr);
   Refresh();
-  ShowWindow(window_, showCommand);
-  UpdateWindow(window_);
+  ShowWindow(hwnd_, showCommand);
+  UpdateWindow(hwnd_);
   return true;
 }
 
 void SheetWindow::Refresh() {
   dirty_ = true;
-  if (!window_) return;
+  if (!hwnd_) return;
   // Invalidating is enough for "at once": a client's calls come one at a time, and the
   // paint runs in the idle moment between two of them.
-  InvalidateRect(window_, nullptr, FALSE);
+  InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 int SheetWindow::Px(int units96) const { return MulDiv(units96, static_cast<int>(dpi_), 96); }
 
 const SheetWindow::Scene& SheetWindow::CurrentScene() {
   RECT client{};
-  if (window_) GetClientRect(window_, &client);
+  if (hwnd_) GetClientRect(hwnd_, &client);
   if (scene_ && !dirty_ && EqualRect(&client, &scene_->client)) return *scene_;
 
   auto scene = std::make_unique<Scene>();
@@ -351,7 +281,7 @@ const SheetWindow::Scene& SheetWindow::CurrentScene() {
   }
 
   std::wstring caption = scene->document.empty() ? L"hostsim" : Wide(scene->document) + L" - hostsim";
-  if (window_) SetWindowTextW(window_, caption.c_str());
+  if (hwnd_) SetWindowTextW(hwnd_, caption.c_str());
   scene_ = std::move(scene);
   dirty_ = false;
   if (hover_ && *hover_ >= scene_->elements.size()) hover_.reset();
@@ -373,26 +303,26 @@ std::optional<std::size_t> SheetWindow::ElementAt(POINT at) {
 // --- painting ----------------------------------------------------------------------------
 
 void SheetWindow::OnPaint() {
-  PaintDC paint(window_);
+  const win32::UniquePaintDC paint(hwnd_);
   const Scene& scene = CurrentScene();
   const int width = scene.client.right, height = scene.client.bottom;
   if (width <= 0 || height <= 0) return;
 
-  MemoryDC back(paint.get());
-  PixelBuffer backPixels = MakePixelBuffer(paint.get(), width, height);
+  const win32::UniqueDC back(CreateCompatibleDC(paint.get()));
+  const win32::DibSection backPixels = win32::CreateTopDownDib(paint.get(), width, height, 32);
   if (!backPixels.bits) return;
-  Selected backBitmap(back.get(), backPixels.bitmap.get());
+  UniqueSelectObject backBitmap(back.get(), backPixels.bitmap.get());
   SetBkMode(back.get(), TRANSPARENT);
 
   // The sheet, drawn at twice the size and halved, so that its lines come out smooth.
   const RECT& area = scene.sheetArea;
   const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
   if (areaWidth > 0 && areaHeight > 0) {
-    MemoryDC big(paint.get());
-    PixelBuffer bigPixels = MakePixelBuffer(paint.get(), 2 * areaWidth, 2 * areaHeight);
+    const win32::UniqueDC big(CreateCompatibleDC(paint.get()));
+    const win32::DibSection bigPixels = win32::CreateTopDownDib(paint.get(), 2 * areaWidth, 2 * areaHeight, 32);
     if (!bigPixels.bits) return;
     {
-      Selected bigBitmap(big.get(), bigPixels.bitmap.get());
+      UniqueSelectObject bigBitmap(big.get(), bigPixels.bitmap.get());
       HDC dc = big.get();
       Fill(dc, {0, 0, 2 * areaWidth, 2 * areaHeight}, kBackdrop);
       const Viewport& view = scene.view;
@@ -410,16 +340,16 @@ void SheetWindow::OnPaint() {
       const double frameRight = p.max.x - kFrameOther, frameBottom = p.min.y + kFrameOther;
       const double titleLeft = frameRight - kTitleWidth, titleTop = frameBottom + kTitleHeight;
       {
-        GdiObject<HPEN> frame = RoundPen(kFrameInk, 2 * std::max(1.0, 0.5 * view.scale));
-        Selected pen(dc, frame.get());
+        UniquePen frame = RoundPen(kFrameInk, 2 * std::max(1.0, 0.5 * view.scale));
+        UniqueSelectObject pen(dc, frame.get());
         StrokePath(dc, ScreenPath({{p.min.x + kFrameLeft, p.max.y - kFrameOther}, {frameRight, p.max.y - kFrameOther},
                                    {frameRight, frameBottom}, {p.min.x + kFrameLeft, frameBottom},
                                    {p.min.x + kFrameLeft, p.max.y - kFrameOther}},
                                   view),
                    2);
         StrokePath(dc, ScreenPath({{titleLeft, frameBottom}, {titleLeft, titleTop}, {frameRight, titleTop}}, view), 2);
-        GdiObject<HPEN> thin = RoundPen(kFrameInk, 2 * std::max(1.0, 0.25 * view.scale));
-        Selected thinPen(dc, thin.get());
+        UniquePen thin = RoundPen(kFrameInk, 2 * std::max(1.0, 0.25 * view.scale));
+        UniqueSelectObject thinPen(dc, thin.get());
         StrokePath(dc, ScreenPath({{titleLeft, frameBottom + kTitleHeight / 2}, {frameRight, frameBottom + kTitleHeight / 2}}, view), 2);
         StrokePath(dc, ScreenPath({{frameRight - kTitleSplit, frameBottom}, {frameRight - kTitleSplit, titleTop}}, view), 2);
       }
@@ -436,8 +366,8 @@ void SheetWindow::OnPaint() {
                colour);
           continue;
         }
-        GdiObject<HPEN> pen = RoundPen(colour, 2 * halo);
-        Selected use(dc, pen.get());
+        UniquePen pen = RoundPen(colour, 2 * halo);
+        UniqueSelectObject use(dc, pen.get());
         for (const auto& path : shape.paths) StrokePath(dc, ScreenPath(path, view), 2);
       }
       for (std::size_t i = 0; i < scene.shapes.size(); ++i) {
@@ -447,8 +377,8 @@ void SheetWindow::OnPaint() {
         const double penPixels = scene.penPixels[i];
         if (shape.kind == ShapeKind::Point) {
           const Point c = view.ToScreen(shape.anchor);
-          GdiObject<HPEN> pen = RoundPen(ink, 2 * std::max(1.0, penPixels * 0.6));
-          Selected use(dc, pen.get());
+          UniquePen pen = RoundPen(ink, 2 * std::max(1.0, penPixels * 0.6));
+          UniqueSelectObject use(dc, pen.get());
           const double arm = Px(kSymbolRadius) + 1;
           StrokePath(dc, {{c.x - arm, c.y}, {c.x + arm, c.y}}, 2);
           StrokePath(dc, {{c.x, c.y - arm}, {c.x, c.y + arm}}, 2);
@@ -458,15 +388,15 @@ void SheetWindow::OnPaint() {
         if (shape.kind == ShapeKind::Marker) {  // an element of a kind the sheet does not draw
           const Point c = view.ToScreen(shape.anchor);
           const double r = Px(kSymbolRadius);
-          GdiObject<HPEN> pen = RoundPen(ink, 2 * 1.2);
-          Selected use(dc, pen.get());
+          UniquePen pen = RoundPen(ink, 2 * 1.2);
+          UniqueSelectObject use(dc, pen.get());
           StrokePath(dc, {{c.x - r, c.y - r}, {c.x + r, c.y - r}, {c.x + r, c.y + r}, {c.x - r, c.y + r}, {c.x - r, c.y - r}}, 2);
           StrokePath(dc, {{c.x - r, c.y - r}, {c.x + r, c.y + r}}, 2);
           StrokePath(dc, {{c.x - r, c.y + r}, {c.x + r, c.y - r}}, 2);
           continue;
         }
-        GdiObject<HPEN> pen = RoundPen(ink, 2 * penPixels);
-        Selected use(dc, pen.get());
+        UniquePen pen = RoundPen(ink, 2 * penPixels);
+        UniqueSelectObject use(dc, pen.get());
         const std::vector<double> pattern = DashPattern(element.dashName);
         for (const auto& path : shape.paths)
           for (const auto& piece : Dashed(ScreenPath(path, view), pattern, std::max(kMinDashUnit, penPixels)))
@@ -474,7 +404,7 @@ void SheetWindow::OnPaint() {
       }
     }
     GdiFlush();
-    HalveInto(bigPixels.bits, areaWidth, areaHeight, backPixels.bits + area.top * width + area.left, width);
+    HalveInto(PixelsOf(bigPixels), areaWidth, areaHeight, PixelsOf(backPixels) + area.top * width + area.left, width);
   }
 
   HDC dc = back.get();
@@ -500,13 +430,13 @@ void SheetWindow::OnPaint() {
       Point a = view.ToScreen({left + 2.5, top}), b = view.ToScreen({right - 2, bottom});
       return RECT{static_cast<LONG>(a.x), static_cast<LONG>(a.y), static_cast<LONG>(b.x), static_cast<LONG>(b.y)};
     };
-    GdiObject<HFONT> large = PaperFont(6 * view.scale, Px(15), true), small = PaperFont(3 * view.scale, Px(10), false);
+    UniqueFont large = PaperFont(6 * view.scale, Px(15), true), small = PaperFont(3 * view.scale, Px(10), false);
     const std::wstring document = scene.document.empty() ? L"No document open" : Wide(scene.document);
     {
-      Selected font(dc, large.get());
+      UniqueSelectObject font(dc, large.get());
       Text(dc, document, cell(titleLeft, frameBottom + kTitleHeight, frameRight - kTitleSplit, mid), kText, DT_VCENTER);
     }
-    Selected font(dc, small.get());
+    UniqueSelectObject font(dc, small.get());
     Text(dc, L"hostsim \u00b7 simulated Solid Edge", cell(titleLeft, mid, frameRight - kTitleSplit, frameBottom),
          kText, DT_VCENTER);
     Text(dc, L"SCALE 1:1", cell(frameRight - kTitleSplit, frameBottom + kTitleHeight, frameRight, mid), kText, DT_VCENTER);
@@ -516,15 +446,15 @@ void SheetWindow::OnPaint() {
   // The side list: every element of the document with its kind and layer.
   Fill(dc, scene.panel, kPanelBack);
   Fill(dc, {scene.panel.left, scene.panel.top, scene.panel.left + 1, scene.panel.bottom}, kPanelRule);
-  GdiObject<HFONT> uiFont = UiFont(dpi_, 9, false), uiBold = UiFont(dpi_, 9, true), heading = UiFont(dpi_, 11, true);
+  UniqueFont uiFont = UiFont(dpi_, 9, false), uiBold = UiFont(dpi_, 9, true), heading = UiFont(dpi_, 11, true);
   const LONG left = scene.panel.left + Px(kRowIndent);
   {
-    Selected font(dc, heading.get());
+    UniqueSelectObject font(dc, heading.get());
     Text(dc, L"Elements", {left, scene.panel.top + Px(8), scene.panel.right - Px(kRowIndent), scene.panel.top + Px(30)}, kText,
          DT_VCENTER);
   }
   {
-    Selected font(dc, uiFont.get());
+    UniqueSelectObject font(dc, uiFont.get());
     wchar_t summary[96];
     std::swprintf(summary, 96, L"%ls \u00b7 %zu elements \u00b7 %zu selected",
                   scene.document.empty() ? L"no document" : Wide(scene.document).c_str(), scene.elements.size(),
@@ -556,8 +486,8 @@ void SheetWindow::OnPaint() {
       // A sample of the element's line, or of its symbol for a point or a marker.
       const ShapeKind kind = scene.shapes[i].kind;
       const double x0 = left, x1 = left + Px(kSwatchWidth), r = Px(kSymbolRadius) - 1;
-      GdiObject<HPEN> swatch = RoundPen(ink, kind == ShapeKind::Marker ? 1 : pen);
-      Selected use(dc, swatch.get());
+      UniquePen swatch = RoundPen(ink, kind == ShapeKind::Marker ? 1 : pen);
+      UniqueSelectObject use(dc, swatch.get());
       const Point c{(x0 + x1) / 2, y};
       if (kind == ShapeKind::Point) {
         StrokePath(dc, {{c.x - r, c.y}, {c.x + r, c.y}}, 1);
@@ -571,7 +501,7 @@ void SheetWindow::OnPaint() {
           StrokePath(dc, piece, 1);
       }
     }
-    Selected font(dc, scene.IsSelected(i) ? uiBold.get() : uiFont.get());
+    UniqueSelectObject font(dc, scene.IsSelected(i) ? uiBold.get() : uiFont.get());
     Text(dc, Wide(element.name), {scene.panel.left + Px(kNameColumn), row.top, scene.panel.left + Px(kKindColumn) - Px(4), row.bottom},
          kText, DT_VCENTER);
     Text(dc, Wide(std::string(NameOf(scene.shapes[i].kind))),
@@ -585,7 +515,7 @@ void SheetWindow::OnPaint() {
   Fill(dc, scene.status, kStatusBack);
   Fill(dc, {scene.status.left, scene.status.top, scene.status.right, scene.status.top + 1}, kPanelRule);
   {
-    Selected font(dc, uiFont.get());
+    UniqueSelectObject font(dc, uiFont.get());
     std::wstring text = status_.empty()
                             ? L"Click an element to select it \u00b7 Ctrl+click adds or removes one \u00b7 click empty paper to clear"
                             : status_;
@@ -610,13 +540,13 @@ void SheetWindow::OnPaint() {
 
 void SheetWindow::OnMouseMove(POINT at) {
   if (!tracking_) {
-    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window_, 0};
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd_, 0};
     tracking_ = TrackMouseEvent(&track) != FALSE;
   }
   std::optional<std::size_t> hit = ElementAt(at);
   if (hit != hover_) {
     hover_ = hit;
-    InvalidateRect(window_, nullptr, FALSE);
+    InvalidateRect(hwnd_, nullptr, FALSE);
   }
 }
 
@@ -674,7 +604,7 @@ void SheetWindow::OnMouseWheel(int delta) {
 
 void SheetWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
   dpi_ = dpi;
-  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+  SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
   Refresh();
 }
@@ -691,17 +621,7 @@ void SheetWindow::AfterEdit(const std::string& document, host::DispId member) {
 
 // --- the window procedure ----------------------------------------------------------------
 
-LRESULT CALLBACK SheetWindow::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    static_cast<SheetWindow*>(create->lpCreateParams)->window_ = window;
-  }
-  auto* self = reinterpret_cast<SheetWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  return self ? self->OnMessage(window, message, wparam, lparam) : DefWindowProcW(window, message, wparam, lparam);
-}
-
-LRESULT SheetWindow::OnMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT SheetWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_PAINT:
       OnPaint();
@@ -718,7 +638,7 @@ LRESULT SheetWindow::OnMessage(HWND window, UINT message, WPARAM wparam, LPARAM 
       tracking_ = false;
       if (hover_) {
         hover_.reset();
-        InvalidateRect(window_, nullptr, FALSE);
+        InvalidateRect(hwnd_, nullptr, FALSE);
       }
       return 0;
     case WM_LBUTTONDOWN:
@@ -737,12 +657,13 @@ LRESULT SheetWindow::OnMessage(HWND window, UINT message, WPARAM wparam, LPARAM 
       // Closing the sheet is closing the host: hostsim stops serving, as Solid Edge would.
       PostQuitMessage(0);
       return 0;
-    case WM_NCDESTROY:
-      window_ = nullptr;
+    case WM_NCDESTROY: {
+      const HWND gone = std::exchange(hwnd_, nullptr);
       scrollBar_ = nullptr;
-      return DefWindowProcW(window, message, wparam, lparam);
+      return DefWindowProcW(gone, message, wparam, lparam);
+    }
     default:
-      return DefWindowProcW(window, message, wparam, lparam);
+      return DefWindowProcW(hwnd_, message, wparam, lparam);
   }
 }
 

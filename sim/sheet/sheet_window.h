@@ -14,6 +14,7 @@
 #include "sim/sheet/shapes.h"
 #include "sim/sheet/view.h"
 #include "sim/model/sim_host.h"
+#include "win32/window_class.h"
 
 namespace sim::sheet {
 
@@ -27,7 +28,7 @@ class SheetWindow {
 
   // Creates the window and shows it. False when Windows refused.
   bool Create(int showCommand);
-  HWND hwnd() const { return window_; }
+  HWND hwnd() const { return hwnd_; }
 
   // The drawing or the selection changed: draw it again as soon as the queue is idle.
   void Refresh();
@@ -38,8 +39,9 @@ class SheetWindow {
  private:
   struct Scene;  // the active document as laid out for the current window size
 
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  LRESULT OnMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  template <class Window>
+  friend LRESULT CALLBACK win32::WindowProcOf(HWND, UINT, WPARAM, LPARAM);
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void OnPaint();
   void OnMouseMove(POINT at);
   void OnLeftButtonDown(POINT at, bool ctrl);
@@ -54,7 +56,7 @@ class SheetWindow {
 
   sim::Host& host_;
   const Geometries& geometries_;
-  HWND window_ = nullptr;
+  HWND hwnd_ = nullptr;
   UINT dpi_ = 96;
   std::optional<std::size_t> hover_;
   bool tracking_ = false;

@@ -1,5 +1,7 @@
 // Writes each picture of the program as a .bmp file into the current folder, so that whoever
 // changes the art can look at the result (ImageMagick: convert picture1.bmp -scale 800% x.png).
+// On Windows the help picture's last line is the first argument: the program passes its web
+// address there, which lives with the main window, not with the art.
 
 #include <cstdint>
 #include <cstdio>
@@ -49,14 +51,14 @@ void WriteBmp(const ui::art::Bitmap24& bitmap, const std::string& path) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-int Run() {
+int Run([[maybe_unused]] const std::wstring& linkText) {
   try {
     WriteBmp(ui::art::LayersPicture(), "picture1.bmp");
     WriteBmp(ui::art::ColorsPicture(), "picture2.bmp");
     WriteBmp(ui::art::WidthsPicture(), "picture3.bmp");
     WriteBmp(ui::art::LineTypesPicture(), "picture4.bmp");
 #ifdef _WIN32
-    WriteBmp(ui::art::HelpPicture(), "help.bmp");
+    WriteBmp(ui::art::HelpPicture(linkText), "help.bmp");
 #endif
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "quorvel_art_preview: %s\n", failure.what());
@@ -69,7 +71,7 @@ int Run() {
 
 // The Windows build links every program with -municode, which wants wmain.
 #ifdef _WIN32
-int wmain() { return Run(); }
+int wmain(int argc, wchar_t** argv) { return Run(argc > 1 ? argv[1] : L"(web address)"); }
 #else
-int main() { return Run(); }
+int main() { return Run({}); }
 #endif

@@ -11,8 +11,8 @@
 #include <system_error>
 
 #include "ui/art/draw.h"
-#include "ui/scoped_gdi.h"
-#include "ui/web_link_settings.h"
+#include "win32/dib_section.h"
+#include "win32/unique.h"
 
 namespace ui::art {
 
@@ -349,24 +349,17 @@ void DrawTopicPane(Bitmap24& image) {
   throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), operation);
 }
 
-class ScopedMemoryDC {
- public:
-  ScopedMemoryDC() : dc_(CreateCompatibleDC(nullptr)) {
-    if (!dc_) ThrowLastError("CreateCompatibleDC");
-  }
-  ScopedMemoryDC(const ScopedMemoryDC&) = delete;
-  ScopedMemoryDC& operator=(const ScopedMemoryDC&) = delete;
-  ~ScopedMemoryDC() { DeleteDC(dc_); }
+using win32::UniqueFont;
 
-  HDC get() const noexcept { return dc_; }
+win32::UniqueDC MakeMemoryDC() {
+  win32::UniqueDC dc(CreateCompatibleDC(nullptr));
+  if (!dc) ThrowLastError("CreateCompatibleDC");
+  return dc;
+}
 
- private:
-  HDC dc_;
-};
-
-ScopedFont MakeFont(int pixel_height, int weight, bool underline = false) {
+UniqueFont MakeFont(int pixel_height, int weight, bool underline = false) {
   // Not antialiased: the classic look, and every pixel stays crisp when the window enlarges it.
-  ScopedFont font(CreateFontW(-pixel_height, 0, 0, 0, weight, FALSE, underline, FALSE,
+  UniqueFont font(CreateFontW(-pixel_height, 0, 0, 0, weight, FALSE, underline, FALSE,
                               DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                               NONANTIALIASED_QUALITY, VARIABLE_PITCH | FF_SWISS, L"Tahoma"));
   if (!font) ThrowLastError("CreateFontW");
@@ -383,8 +376,8 @@ class TextCanvas {
   explicit TextCanvas(const Bitmap24& art)
       : width_(art.width()),
         height_(art.height()),
-        bitmap_(CreateSection(dc_.get(), width_, height_, &bits_)),
-        selection_(dc_.get(), bitmap_.get()) {
+        section_(CreateSection(dc_.get(), width_, height_)),
+        selection_(dc_.get(), section_.bitmap.get()) {
     for (int y = 0; y < height_; ++y) {
       for (int x = 0; x < width_; ++x) {
         const Rgb c = art.at(x, y);
@@ -398,8 +391,8 @@ class TextCanvas {
   }
 
   // Draws text into box with DrawText's flags; returns the height the text took.
-  int Write(std::wstring_view text, Box box, const ScopedFont& font, Rgb colour, UINT flags) {
-    const ScopedSelect selected(dc_.get(), font.get());
+  int Write(std::wstring_view text, Box box, const UniqueFont& font, Rgb colour, UINT flags) {
+    const win32::UniqueSelectObject selected(dc_.get(), font.get());
     SetTextColor(dc_.get(), ToColorRef(colour));
     RECT rect = ToRect(box);
     const int height = DrawTextW(dc_.get(), text.data(), static_cast<int>(text.size()), &rect,
@@ -409,15 +402,15 @@ class TextCanvas {
   }
 
   // How high text wrapped to the box's width would be.
-  int Measure(std::wstring_view text, Box box, const ScopedFont& font) {
-    const ScopedSelect selected(dc_.get(), font.get());
+  int Measure(std::wstring_view text, Box box, const UniqueFont& font) {
+    const win32::UniqueSelectObject selected(dc_.get(), font.get());
     RECT rect = ToRect(box);
     return DrawTextW(dc_.get(), text.data(), static_cast<int>(text.size()), &rect,
                      DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   }
 
-  int TextWidth(std::wstring_view text, const ScopedFont& font) {
-    const ScopedSelect selected(dc_.get(), font.get());
+  int TextWidth(std::wstring_view text, const UniqueFont& font) {
+    const win32::UniqueSelectObject selected(dc_.get(), font.get());
     SIZE size{};
     if (!GetTextExtentPoint32W(dc_.get(), text.data(), static_cast<int>(text.size()), &size)) {
       ThrowLastError("GetTextExtentPoint32W");
@@ -426,7 +419,7 @@ class TextCanvas {
   }
 
   void FillBox(Box box, Rgb colour) {
-    const ScopedGdiObject<HBRUSH> brush(CreateSolidBrush(ToColorRef(colour)));
+    const win32::UniqueBrush brush(CreateSolidBrush(ToColorRef(colour)));
     const RECT rect = ToRect(box);
     FillRect(dc_.get(), &rect, brush.get());
   }
@@ -444,37 +437,30 @@ class TextCanvas {
   }
 
  private:
-  static HBITMAP CreateSection(HDC dc, int width, int height, void** bits) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down, like Bitmap24
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
-    if (!bitmap) ThrowLastError("CreateDIBSection");
-    return bitmap;
+  // Top-down, like Bitmap24.
+  static win32::DibSection CreateSection(HDC dc, int width, int height) {
+    win32::DibSection section = win32::CreateTopDownDib(dc, width, height, 24);
+    if (!section.bits) ThrowLastError("CreateDIBSection");
+    return section;
   }
 
   std::uint8_t* Pixel(int x, int y) {
-    return static_cast<std::uint8_t*>(bits_) + static_cast<std::size_t>(y) * DibStride(width_) + 3 * x;
+    return static_cast<std::uint8_t*>(section_.bits) + static_cast<std::size_t>(y) * DibStride(width_) + 3 * x;
   }
 
   int width_;
   int height_;
-  ScopedMemoryDC dc_;
-  void* bits_ = nullptr;
-  ScopedBitmap bitmap_;
-  ScopedSelect selection_;
+  win32::UniqueDC dc_ = MakeMemoryDC();
+  win32::DibSection section_;
+  win32::UniqueSelectObject selection_;
 };
 
 struct Fonts {
-  ScopedFont chrome = MakeFont(11, FW_NORMAL);
-  ScopedFont title = MakeFont(11, FW_BOLD);
-  ScopedFont heading = MakeFont(14, FW_BOLD);
-  ScopedFont page = MakeFont(11, FW_NORMAL);
-  ScopedFont link = MakeFont(11, FW_NORMAL, true);
+  UniqueFont chrome = MakeFont(11, FW_NORMAL);
+  UniqueFont title = MakeFont(11, FW_BOLD);
+  UniqueFont heading = MakeFont(14, FW_BOLD);
+  UniqueFont page = MakeFont(11, FW_NORMAL);
+  UniqueFont link = MakeFont(11, FW_NORMAL, true);
 };
 
 void WriteChromeText(TextCanvas& canvas, const Fonts& fonts) {
@@ -497,9 +483,9 @@ void WriteChromeText(TextCanvas& canvas, const Fonts& fonts) {
   canvas.Write(kEntry, selection, fonts.chrome, kWhite, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
 }
 
-void WritePage(TextCanvas& canvas, const Fonts& fonts) {
+void WritePage(TextCanvas& canvas, const Fonts& fonts, std::wstring_view linkText) {
   Box rest = kPageText;
-  auto write = [&](std::wstring_view text, const ScopedFont& font, int indent, int gap_after) {
+  auto write = [&](std::wstring_view text, const UniqueFont& font, int indent, int gap_after) {
     const Box box{rest.left + indent, rest.top, rest.right, rest.bottom};
     rest.top += canvas.Write(text, box, font, kNavy, DT_WORDBREAK) + gap_after;
   };
@@ -519,12 +505,12 @@ void WritePage(TextCanvas& canvas, const Fonts& fonts) {
   rest.top += kParagraphGap;
   write(version, fonts.page, 0, 0);
   write(kContactLine, fonts.page, 0, 0);
-  write(kLabelText, fonts.link, 0, 0);
+  write(linkText, fonts.link, 0, 0);
 }
 
 }  // namespace
 
-Bitmap24 HelpPicture() {
+Bitmap24 HelpPicture(std::wstring_view linkText) {
   Bitmap24 art(kHelpPictureWidth, kHelpPictureHeight, kFace);
   DrawFrameAndTitleBar(art);
   DrawToolbar(art);
@@ -534,7 +520,7 @@ Bitmap24 HelpPicture() {
   TextCanvas canvas(art);
   const Fonts fonts;
   WriteChromeText(canvas, fonts);
-  WritePage(canvas, fonts);
+  WritePage(canvas, fonts, linkText);
   return canvas.Result();
 }
 

@@ -1,6 +1,8 @@
 // The help screen's whole content: the image of a help viewer showing how to use Quorvel.
 #pragma once
 
+#include <string_view>
+
 #include "ui/art/bitmap.h"
 
 namespace ui::art {
@@ -9,7 +11,8 @@ inline constexpr int kHelpPictureWidth = 433;
 inline constexpr int kHelpPictureHeight = 371;
 
 // Drawn with GDI so that its text is real text in a classic desktop font, always at 96 dots per
-// inch; the window enlarges it by whole-number steps. Throws std::system_error when GDI fails.
-Bitmap24 HelpPicture();
+// inch; the window enlarges it by whole-number steps. The page ends with `linkText`, the web
+// address the main window's link shows. Throws std::system_error when GDI fails.
+Bitmap24 HelpPicture(std::wstring_view linkText);
 
 }  // namespace ui::art

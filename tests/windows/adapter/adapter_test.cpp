@@ -69,7 +69,7 @@ class Adapter : public testing::Test {
     return ComObject::Wrap(host::com::ComPtr<IDispatch>(static_cast<IDispatch*>(&dispatch)), kQuickRetry);
   }
 
-  host::com::ScopedCoInitialize apartment_;
+  host::com::UniqueCoInitialize apartment_;
   fake::Dispatch element_;
   fake::Dispatch other_;
 };

@@ -8,7 +8,7 @@
 namespace {
 
 TEST(ComConversions, VariantChangeTypeAgreesWithTheSharedTable) {
-  host::com::ScopedCoInitialize apartment;
+  host::com::UniqueCoInitialize apartment;
   ASSERT_TRUE(apartment.ok());
   host::com::ComAutomation automation;
   conversion_cases::ExpectTable(automation);

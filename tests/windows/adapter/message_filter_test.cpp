@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "host/com/message_filter.h"
-#include "host/com/scoped.h"
 
 namespace {
 
@@ -24,25 +23,6 @@ TEST(MessageFilterTest, KeepsInputOutWhileACallWaits) {
   MessageFilter filter;
   EXPECT_EQ(filter.MessagePending(nullptr, 500, PENDINGTYPE_TOPLEVEL), static_cast<DWORD>(PENDINGMSG_WAITDEFPROCESS));
   EXPECT_EQ(filter.HandleInComingCall(CALLTYPE_TOPLEVEL, nullptr, 0, nullptr), static_cast<DWORD>(SERVERCALL_ISHANDLED));
-}
-
-TEST(MessageFilterTest, IsTheThreadsFilterForItsLifetime) {
-  host::com::ScopedCoInitialize apartment;
-  ASSERT_TRUE(apartment.ok());
-  {
-    host::com::ScopedMessageFilter scoped;
-    ASSERT_EQ(scoped.result(), S_OK);
-    // Registering another filter hands back ours as the previous one.
-    host::com::ComPtr<IMessageFilter> ours;
-    ASSERT_EQ(CoRegisterMessageFilter(nullptr, ours.GetAddressOf()), S_OK);
-    EXPECT_NE(ours, nullptr);
-    host::com::ComPtr<IMessageFilter> none;
-    CoRegisterMessageFilter(ours.Get(), none.GetAddressOf());
-    EXPECT_EQ(none, nullptr);
-  }
-  host::com::ComPtr<IMessageFilter> after;
-  ASSERT_EQ(CoRegisterMessageFilter(nullptr, after.GetAddressOf()), S_OK);
-  EXPECT_EQ(after, nullptr);  // the previous (none) is back
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ class EndToEnd : public testing::Test {
 
   // Declared in the order they are needed, so that the client's references go before
   // hostsim does, and COM last.
-  host::com::ScopedCoInitialize apartment_;
+  host::com::UniqueCoInitialize apartment_;
   std::optional<hostsim::ServerProcess> hostsim_;
   host::com::ComAutomation automation_;
   quorvel_test::FakeForm form_;

@@ -79,7 +79,7 @@ Attached ConnectAndCapture() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  host::com::ScopedCoInitialize apartment;
+  host::com::UniqueCoInitialize apartment;
 
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = DefWindowProcW;

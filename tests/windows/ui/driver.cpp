@@ -2,6 +2,9 @@
 
 #include <thread>
 
+#include "win32/dib_section.h"
+#include "win32/unique.h"
+
 namespace uitest {
 
 using namespace std::chrono_literals;
@@ -10,58 +13,38 @@ namespace {
 
 constexpr auto kPollInterval = 20ms;
 
-struct ScopedDC {
-  HWND window;
-  HDC dc;
-  explicit ScopedDC(HWND w) : window(w), dc(GetDC(w)) {}
-  ~ScopedDC() { ReleaseDC(window, dc); }
-};
+// The screen's pixels as a 32-bit top-down DIB reads them.
+struct ScreenCopy {
+  win32::UniqueWindowDC screen{nullptr};
+  win32::UniqueDC memory{CreateCompatibleDC(screen.get())};
+  win32::DibSection dib;
+  win32::UniqueSelectObject selected;
 
-struct ScopedMemoryDC {
-  HDC dc;
-  explicit ScopedMemoryDC(HDC like) : dc(CreateCompatibleDC(like)) {}
-  ~ScopedMemoryDC() { DeleteDC(dc); }
-};
+  ScreenCopy(int width, int height)
+      : dib(win32::CreateTopDownDib(screen.get(), width, height, 32)), selected(memory.get(), dib.bitmap.get()) {}
 
-struct ScopedBitmap {
-  HBITMAP bitmap;
-  ~ScopedBitmap() { DeleteObject(bitmap); }
+  // Once GDI has finished drawing into it.
+  const std::uint32_t* pixels() const {
+    GdiFlush();
+    return static_cast<const std::uint32_t*>(dib.bits);
+  }
 };
-
-// A 32-bit top-down DIB section of the given size; `bits` points at its pixels.
-ScopedBitmap MakeDib(HDC dc, int width, int height, void** bits) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  return ScopedBitmap{CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0)};
-}
 
 COLORREF FromDib(std::uint32_t bgrx) { return RGB((bgrx >> 16) & 0xFF, (bgrx >> 8) & 0xFF, bgrx & 0xFF); }
 
 // Draws `icon` as the message box does (its size, on the background around it) and counts
 // the pixels that differ from what the screen shows.
 int Difference(const Pixels& shown, HICON icon) {
-  ScopedDC screen(nullptr);
-  ScopedMemoryDC memory(screen.dc);
-  void* bits = nullptr;
-  ScopedBitmap dib = MakeDib(screen.dc, shown.width(), shown.height(), &bits);
-  HGDIOBJ previous = SelectObject(memory.dc, dib.bitmap);
-  HBRUSH background = CreateSolidBrush(shown.at(0, 0));
+  ScreenCopy drawn(shown.width(), shown.height());
+  const win32::UniqueBrush background(CreateSolidBrush(shown.at(0, 0)));
   RECT all{0, 0, shown.width(), shown.height()};
-  FillRect(memory.dc, &all, background);
-  DeleteObject(background);
-  DrawIconEx(memory.dc, 0, 0, icon, shown.width(), shown.height(), 0, nullptr, DI_NORMAL);
-  GdiFlush();
+  FillRect(drawn.memory.get(), &all, background.get());
+  DrawIconEx(drawn.memory.get(), 0, 0, icon, shown.width(), shown.height(), 0, nullptr, DI_NORMAL);
   int differing = 0;
-  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  const std::uint32_t* pixels = drawn.pixels();
   for (int y = 0; y < shown.height(); ++y)
     for (int x = 0; x < shown.width(); ++x)
       if (FromDib(pixels[y * shown.width() + x]) != shown.at(x, y)) ++differing;
-  SelectObject(memory.dc, previous);
   return differing;
 }
 
@@ -93,41 +76,11 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // ---- Processes ----
 
 ChildProcess ChildProcess::Start(const std::wstring& exe, const std::wstring& arguments) {
-  std::wstring commandLine = L"\"" + exe + L"\"";
-  if (!arguments.empty()) commandLine += L" " + arguments;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &info))
-    return ChildProcess(nullptr, 0);
-  CloseHandle(info.hThread);
-  return ChildProcess(info.hProcess, info.dwProcessId);
-}
-
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept : process_(other.process_), id_(other.id_) {
-  other.process_ = nullptr;
+  return ChildProcess(win32::Process::Start(exe, arguments));
 }
 
 ChildProcess::~ChildProcess() {
-  if (!process_) return;
-  if (running()) {
-    TerminateProcess(process_, 1);
-    WaitForSingleObject(process_, 5000);
-  }
-  CloseHandle(process_);
-}
-
-bool ChildProcess::running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
-
-bool ChildProcess::WaitForExit(std::chrono::milliseconds timeout) const {
-  return process_ && WaitForSingleObject(process_, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
-}
-
-DWORD ChildProcess::exitCode() const {
-  DWORD code = STILL_ACTIVE;
-  if (process_) GetExitCodeProcess(process_, &code);
-  return code;
+  if (running()) Terminate(1, 5s);
 }
 
 // ---- Windows ----
@@ -203,17 +156,12 @@ Pixels Pixels::Capture(const RECT& screenRect) {
   result.width_ = screenRect.right - screenRect.left;
   result.height_ = screenRect.bottom - screenRect.top;
   if (result.width_ <= 0 || result.height_ <= 0) return result;
-  ScopedDC screen(nullptr);
-  ScopedMemoryDC memory(screen.dc);
-  void* bits = nullptr;
-  ScopedBitmap dib = MakeDib(screen.dc, result.width_, result.height_, &bits);
-  HGDIOBJ previous = SelectObject(memory.dc, dib.bitmap);
-  BitBlt(memory.dc, 0, 0, result.width_, result.height_, screen.dc, screenRect.left, screenRect.top, SRCCOPY);
-  GdiFlush();
-  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  ScreenCopy copy(result.width_, result.height_);
+  BitBlt(copy.memory.get(), 0, 0, result.width_, result.height_, copy.screen.get(), screenRect.left, screenRect.top,
+         SRCCOPY);
+  const std::uint32_t* pixels = copy.pixels();
   result.pixels_.reserve(static_cast<std::size_t>(result.width_) * static_cast<std::size_t>(result.height_));
   for (int i = 0; i < result.width_ * result.height_; ++i) result.pixels_.push_back(FromDib(pixels[i]));
-  SelectObject(memory.dc, previous);
   return result;
 }
 
@@ -287,8 +235,6 @@ void PostMouseClick(HWND window, POINT at) {
   PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
   PostMessageW(window, WM_LBUTTONUP, 0, where);
 }
-
-void PostMouseMove(HWND window, POINT at) { PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y)); }
 
 void PostKey(HWND window, WORD key) {
   const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);

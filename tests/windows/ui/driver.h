@@ -11,33 +11,27 @@
 #include <string_view>
 #include <vector>
 
+#include "win32/process.h"
+
 namespace uitest {
 
-// Long enough for Wine on a loaded machine; a passing test never waits this long.
-inline constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(20);
+using win32::kPatience;
 
 // Polls until `condition` holds or `timeout` has passed; says which.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kPatience);
 
-class ChildProcess {
+// A process a test started, ended with the test if it is still running, so that no test
+// leaves one behind.
+class ChildProcess : public win32::Process {
  public:
   // Starts `exe` with `arguments`; standard handles are not inherited.
   static ChildProcess Start(const std::wstring& exe, const std::wstring& arguments = {});
-  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess(ChildProcess&& other) noexcept = default;
   ChildProcess& operator=(ChildProcess&&) = delete;
-  ChildProcess(const ChildProcess&) = delete;
-  // Ends the process if it is still running, so that no test leaves one behind.
   ~ChildProcess();
 
-  DWORD id() const { return id_; }
-  bool running() const;
-  bool WaitForExit(std::chrono::milliseconds timeout = kPatience) const;
-  DWORD exitCode() const;
-
  private:
-  ChildProcess(HANDLE process, DWORD id) : process_(process), id_(id) {}
-  HANDLE process_;
-  DWORD id_;
+  explicit ChildProcess(win32::Process process) noexcept : win32::Process(std::move(process)) {}
 };
 
 std::wstring TextOf(HWND window);
@@ -99,7 +93,6 @@ void PressOk(const SeenMessageBox& box);
 // Posted input: each call returns at once, the target handles it in its own loop.
 void PostClick(HWND button);  // BM_CLICK
 void PostMouseClick(HWND window, POINT clientPoint);
-void PostMouseMove(HWND window, POINT clientPoint);
 void PostKey(HWND window, WORD virtualKey);
 void PostAltKey(HWND window, WORD virtualKey);  // Alt held down with the key
 

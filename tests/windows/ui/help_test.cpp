@@ -6,6 +6,7 @@
 
 #include "tests/windows/ui/form1_fixture.h"
 #include "ui/art/help_picture.h"
+#include "ui/web_link_settings.h"
 
 namespace uitest {
 
@@ -47,7 +48,7 @@ TEST_F(HelpScreen, ShowsThePictureBorderlessAndAClickBringsTheMainWindowBack) {
   EXPECT_EQ(SizeOf(client).cy, 371);
   ExpectCentred(help);
 
-  const ui::art::Bitmap24 picture = ui::art::HelpPicture();
+  const ui::art::Bitmap24 picture = ui::art::HelpPicture(ui::kLabelText);
   EXPECT_EQ(DifferingPixels(help, picture.width(), picture.height(),
                             [&](int x, int y) {
                               const ui::art::Rgb rgb = picture.at(x, y);

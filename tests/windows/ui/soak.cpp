@@ -25,11 +25,12 @@
 #include "sim/client/control_client.h"
 #include "sim/client/server_process.h"
 #include "tests/windows/ui/driver.h"
+#include "win32/unique.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using hostsim::UniqueHandle;
+using win32::UniqueHandle;
 
 [[noreturn]] void Fail(const std::string& why) {
   std::fprintf(stderr, "soak: %s\n", why.c_str());

@@ -24,7 +24,7 @@ double TimeToWindow(const std::wstring& exe) {
   const auto start = Clock::now();
   uitest::ChildProcess process = uitest::ChildProcess::Start(exe);
   bool shown = false;
-  while (!shown && process.running() && Clock::now() - start < std::chrono::seconds(20)) {
+  while (!shown && process.running() && Clock::now() - start < uitest::kPatience) {
     for (HWND window : uitest::TopLevelWindows(process.id()))
       if (IsWindowVisible(window)) shown = true;
     if (!shown) Sleep(1);

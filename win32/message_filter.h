@@ -1,0 +1,32 @@
+// The calling thread's COM message filter, for a scope.
+#pragma once
+
+#include <windows.h>
+#include <objbase.h>
+#include <wrl/client.h>
+
+namespace win32 {
+
+// Registers `filter` on the calling thread (a single-threaded apartment) and puts the filter
+// it replaced back when it goes, on every way out of the scope. `filter` must outlive it.
+class UniqueMessageFilter {
+ public:
+  explicit UniqueMessageFilter(IMessageFilter* filter) noexcept
+      : ok_(SUCCEEDED(CoRegisterMessageFilter(filter, previous_.GetAddressOf()))) {}
+  UniqueMessageFilter(const UniqueMessageFilter&) = delete;
+  UniqueMessageFilter& operator=(const UniqueMessageFilter&) = delete;
+  ~UniqueMessageFilter() {
+    if (!ok_) return;
+    Microsoft::WRL::ComPtr<IMessageFilter> ours;
+    CoRegisterMessageFilter(previous_.Get(), ours.GetAddressOf());
+  }
+
+  // False outside a single-threaded apartment, where COM takes no message filter.
+  bool ok() const noexcept { return ok_; }
+
+ private:
+  Microsoft::WRL::ComPtr<IMessageFilter> previous_;
+  bool ok_;
+};
+
+}  // namespace win32
