@@ -4,8 +4,8 @@
 // over 100 of them rounds of both kinds alternate and the medians are compared. Then the
 // real quorvel.exe, driven through its window, makes Matches over 100 and over all 5,000,
 // which shows whether the cost per element stays the same as the selection grows, while this
-// process watches its memory and asks its window for an answer (WM_NULL) as Windows does
-// before it calls a window "Not responding".
+// process watches its memory and threads and asks its window for an answer (WM_NULL) as
+// Windows does before it calls a window "Not responding".
 //
 //   quorvel_com_match_bench.exe [rounds]      (default 5)
 #include <windows.h>
@@ -29,6 +29,7 @@
 #include "sim/client/control_client.h"
 #include "sim/client/server_process.h"
 #include "tests/windows/ui/driver.h"
+#include "tests/windows/ui/threads.h"
 #include "win32/unique.h"
 
 namespace {
@@ -211,8 +212,29 @@ struct WatchedMatch {
   double ms = 0;
   double memoryBefore = 0, memoryPeak = 0;
   const char* memoryName = "";
+  // Under Wine each outgoing COM call runs on a thread-pool worker, and the pool starts
+  // another whenever a call is queued before the last one's worker is free again; each
+  // worker's stack adds about 1 MiB to the memory figure until it ends, 5 s after the last
+  // call. So the memory is read beside the threads: a step that comes with a thread is told
+  // apart from growth while the same threads run, which is what the selection would cause.
+  std::size_t threadsBefore = 0, threadsAtPeak = 0;
+  std::vector<uitest::ThreadInfo> newThreads;
+  double steadyGrowth = 0;  // the most the memory grew while the same threads ran
+  int stretches = 1;        // of the same threads, the first one beginning before the Match
   int asked = 0, answered = 0;
   double slowestAnswerMs = 0;
+};
+
+bool SameThreads(const std::vector<uitest::ThreadInfo>& a, const std::vector<uitest::ThreadInfo>& b) {
+  return uitest::NewThreads(a, b).empty() && uitest::NewThreads(b, a).empty();
+}
+
+// The memory and the threads at one moment: the threads are read on both sides of the
+// memory, and `settled` says whether they were the same both times.
+struct MemoryReading {
+  double bytes = 0;
+  std::vector<uitest::ThreadInfo> threads;
+  bool settled = false;
 };
 
 // quorvel.exe, started against hostsim with the source selected, pressed Match through its
@@ -244,9 +266,30 @@ class RealProgram {
   // client, so asking it slows the run: it is asked only once most of `expectedMs` is over.
   WatchedMatch Match(long invokes, double expectedMs) {
     WatchedMatch watched;
-    const MemoryFigure idle = CommittedMemory(process_.get());
-    watched.memoryName = idle.name;
+    const MemoryReading idle = Read(&watched.memoryName);
     watched.memoryBefore = watched.memoryPeak = idle.bytes;
+    watched.threadsBefore = watched.threadsAtPeak = idle.threads.size();
+    std::vector<uitest::ThreadInfo> stretchThreads = idle.threads, seen = idle.threads;
+    double stretchStart = idle.bytes;
+    const auto look = [&] {
+      const MemoryReading now = Read(nullptr);
+      if (now.bytes > watched.memoryPeak) {
+        watched.memoryPeak = now.bytes;
+        watched.threadsAtPeak = now.threads.size();
+      }
+      for (const uitest::ThreadInfo& thread : uitest::NewThreads(seen, now.threads)) {
+        watched.newThreads.push_back(thread);
+        seen.push_back(thread);
+      }
+      if (!now.settled) return;
+      if (SameThreads(now.threads, stretchThreads)) {
+        watched.steadyGrowth = std::max(watched.steadyGrowth, now.bytes - stretchStart);
+      } else {
+        ++watched.stretches;
+        stretchThreads = now.threads;
+        stretchStart = now.bytes;
+      }
+    };
     hostsim_.Send("clear stats");
     const auto start = Clock::now();
     uitest::PostClick(match_);
@@ -263,17 +306,28 @@ class RealProgram {
           if (SendMessageTimeoutW(form_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result)) ++watched.answered;
         });
         watched.slowestAnswerMs = std::max(watched.slowestAnswerMs, answerMs);
-        watched.memoryPeak = std::max(watched.memoryPeak, CommittedMemory(process_.get()).bytes);
+        look();
         nextLook = Clock::now() + std::chrono::milliseconds(100);
       }
       // The end is seen within this much: 1% of the shortest Match measured.
       Sleep(20);
     }
     watched.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    look();
     return watched;
   }
 
  private:
+  MemoryReading Read(const char** name) const {
+    MemoryReading reading;
+    reading.threads = uitest::ThreadsOf(process_.get(), quorvel_.id());
+    const MemoryFigure memory = CommittedMemory(process_.get());
+    if (name) *name = memory.name;
+    reading.bytes = memory.bytes;
+    reading.settled = SameThreads(reading.threads, uitest::ThreadsOf(process_.get(), quorvel_.id()));
+    return reading;
+  }
+
   hostsim::ServerProcess& hostsim_;
   uitest::ChildProcess quorvel_;
   win32::UniqueHandle process_;
@@ -363,8 +417,18 @@ int wmain(int argc, wchar_t** argv) {
               "%.2f MiB before the Match of %d, peak %.2f MiB during it\n",
               large.memoryName, MiB(small.memoryBefore), kSmall, MiB(small.memoryPeak), MiB(large.memoryBefore),
               kLarge, MiB(large.memoryPeak));
-  std::printf("quorvel.exe memory growth during the Match of %d: %.2f MiB (of %d: %.2f MiB)\n", kLarge,
-              MiB(large.memoryPeak - large.memoryBefore), kSmall, MiB(small.memoryPeak - small.memoryBefore));
+  std::printf("quorvel.exe memory growth during the Match of %d: %.2f MiB, threads %zu before and %zu at the peak "
+              "(of %d: %.2f MiB, threads %zu and %zu)\n",
+              kLarge, MiB(large.memoryPeak - large.memoryBefore), large.threadsBefore, large.threadsAtPeak, kSmall,
+              MiB(small.memoryPeak - small.memoryBefore), small.threadsBefore, small.threadsAtPeak);
+  for (const WatchedMatch* match : {&small, &large})
+    for (const uitest::ThreadInfo& thread : match->newThreads)
+      std::printf("quorvel.exe thread new during the Match of %d: %s\n", match == &small ? kSmall : kLarge,
+                  uitest::Describe(thread).c_str());
+  std::printf("quorvel.exe memory growth while the same threads ran, Match of %d: %.2f MiB over %d stretch%s "
+              "(of %d: %.2f MiB over %d)\n",
+              kLarge, MiB(large.steadyGrowth), large.stretches, large.stretches == 1 ? "" : "es", kSmall,
+              MiB(small.steadyGrowth), small.stretches);
   std::printf("main window answered WM_NULL during the Match of %d: %d of %d asked, slowest answer %.1f ms "
               "(limit 5000 ms)\n",
               kLarge, large.answered, large.asked, large.slowestAnswerMs);
