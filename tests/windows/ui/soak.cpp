@@ -8,7 +8,6 @@
 //   quorvel_soak.exe [matches] [help trips]      (default 500 and 100)
 #include <windows.h>
 #include <psapi.h>
-#include <tlhelp32.h>
 #include <winternl.h>
 
 #include <algorithm>
@@ -25,6 +24,7 @@
 #include "sim/client/control_client.h"
 #include "sim/client/server_process.h"
 #include "tests/windows/ui/driver.h"
+#include "tests/windows/ui/threads.h"
 #include "win32/unique.h"
 
 namespace {
@@ -167,18 +167,6 @@ Reading WindowCount(DWORD processId) {
   return Value(count);
 }
 
-// The process's threads: a thread's stack is committed memory, so a thread that COM or the
-// system starts shows as a step in the memory figures.
-Reading ThreadCount(DWORD processId) {
-  const UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-  if (!snapshot) return Unavailable("no thread snapshot: error " + std::to_string(GetLastError()));
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof entry;
-  long count = 0;
-  for (BOOL more = Thread32First(snapshot.get(), &entry); more; more = Thread32Next(snapshot.get(), &entry))
-    if (entry.th32OwnerProcessID == processId) ++count;
-  return Value(count);
-}
 
 struct Memory {
   Reading privateBytes, pagefile, workingSet;
@@ -202,6 +190,7 @@ struct Snapshot {
   Reading handles, handlesListed, gdi, gdiTable, user, windows, threads, hostObjects;
   GdiTypes gdiTypes;
   Memory memory;
+  std::vector<uitest::ThreadInfo> threadList;
 };
 
 Snapshot Take(HANDLE process, DWORD processId, hostsim::ServerProcess& hostsim) {
@@ -212,7 +201,11 @@ Snapshot Take(HANDLE process, DWORD processId, hostsim::ServerProcess& hostsim) 
   s.gdiTable = GdiTableEntries(process, s.gdiTypes);
   s.user = GuiResources(process, GR_USEROBJECTS);
   s.windows = WindowCount(processId);
-  s.threads = ThreadCount(processId);
+  // A thread's stack is memory of the process, so a thread that COM or the system starts
+  // shows as a step in the memory figures.
+  s.threadList = uitest::ThreadsOf(process, processId);
+  s.threads = s.threadList.empty() ? Unavailable("no thread of the process can be listed")
+                                   : Value(static_cast<double>(s.threadList.size()));
   s.memory = MemoryOf(process);
   const std::string live = hostsim.One("live");
   char* end = nullptr;
@@ -227,17 +220,29 @@ bool SameCounts(const Snapshot& a, const Snapshot& b) {
          same(a.hostObjects, b.hostObjects);
 }
 
+bool SameThreads(const Snapshot& a, const Snapshot& b) {
+  return uitest::NewThreads(a.threadList, b.threadList).empty() && uitest::NewThreads(b.threadList, a.threadList).empty();
+}
+
 // Once the program is idle: a GDI object or a window made for one paint or one message is
-// gone a moment later, so the counts are read until two readings agree.
+// gone a moment later, so the counts are read until two readings agree. Under Wine every
+// outgoing COM call runs on a thread-pool worker, which ends 5 s after its last call, and
+// each one's stack weighs about 1 MiB in the memory figure: the threads must also have
+// stayed the same for longer than that.
 Snapshot TakeSettled(HANDLE process, DWORD processId, hostsim::ServerProcess& hostsim) {
+  constexpr auto kThreadsSettle = 6s, kLongest = 20s;
+  const auto started = std::chrono::steady_clock::now();
+  auto threadsSince = started;
   Snapshot last = Take(process, processId, hostsim);
-  for (int attempt = 0; attempt < 20; ++attempt) {
+  for (;;) {
     Sleep(250);
     Snapshot next = Take(process, processId, hostsim);
-    if (SameCounts(last, next)) return next;
+    const auto now = std::chrono::steady_clock::now();
+    if (!SameThreads(last, next)) threadsSince = now;
+    const bool settled = SameCounts(last, next) && now - threadsSince >= kThreadsSettle;
     last = std::move(next);
+    if (settled || now - started >= kLongest) return last;
   }
-  return last;
 }
 
 // --- driving the window ------------------------------------------------------------------
@@ -398,9 +403,11 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 0; i < kWarmUpMatches; ++i) session.Match(static_cast<unsigned>(i) % 16);
   for (int i = 0; i < kWarmUpTrips; ++i) session.HelpTrip();
   const Snapshot before = TakeSettled(process.get(), quorvel.id(), hostsim);
-  std::printf("warm-up, %d Matches and %d help trips: GDI handle table %s -> %s, PagefileUsage %s -> %s\n",
+  std::printf("warm-up, %d Matches and %d help trips: GDI handle table %s -> %s, PagefileUsage %s -> %s, "
+              "threads %s -> %s\n",
               kWarmUpMatches, kWarmUpTrips, Shown(start.gdiTable).c_str(), Shown(before.gdiTable).c_str(),
-              Shown(start.memory.pagefile).c_str(), Shown(before.memory.pagefile).c_str());
+              Shown(start.memory.pagefile).c_str(), Shown(before.memory.pagefile).c_str(),
+              Shown(start.threads).c_str(), Shown(before.threads).c_str());
 
   const auto started = std::chrono::steady_clock::now();
   // Help trips spread evenly among the Matches.
@@ -458,6 +465,8 @@ int wmain(int argc, wchar_t** argv) {
   PrintFigure("PagefileUsage", before.memory.pagefile, after.memory.pagefile, true);
   PrintFigure("working set", before.memory.workingSet, after.memory.workingSet, true);
   PrintFigure("threads", before.threads, after.threads);
+  for (const uitest::ThreadInfo& thread : uitest::NewThreads(before.threadList, after.threadList))
+    std::printf("thread after that was not there before: %s\n", uitest::Describe(thread).c_str());
   PrintFigure("host objects held by quorvel.exe (hostsim live)", before.hostObjects, after.hostObjects);
 
   bool holds = true;
