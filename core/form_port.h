@@ -12,6 +12,9 @@ enum class MessageIcon : std::uint32_t {
 };
 
 enum class CheckBox { chkLayer, chkColor, chkWidth, chkLtype };
+// The four boxes top to bottom, the order in which Match writes their properties.
+inline constexpr CheckBox kCheckBoxes[] = {CheckBox::chkLayer, CheckBox::chkColor, CheckBox::chkWidth,
+                                           CheckBox::chkLtype};
 
 inline constexpr int kTicked = 1;  // a check box's Value when ticked
 

@@ -271,8 +271,7 @@ void Form1::Show() {
 
 void Form1::ShowWhatWasCaptured() {
   const core::WorkingState& state = logic_.state();
-  for (core::CheckBox box : {core::CheckBox::chkLayer, core::CheckBox::chkColor, core::CheckBox::chkWidth,
-                             core::CheckBox::chkLtype}) {
+  for (core::CheckBox box : core::kCheckBoxes) {
     // A property start-up could not read is never written: its box says so.
     if (!state.captured.of(box)) {
       const CheckBox& control = CheckBoxFor(box);
@@ -288,8 +287,7 @@ void Form1::AddTooltips() {
   // already keeps its owner from becoming topmost.
   tooltip_.Create(hwnd_);
   const core::WorkingState& state = logic_.state();
-  for (core::CheckBox box : {core::CheckBox::chkLayer, core::CheckBox::chkColor, core::CheckBox::chkWidth,
-                             core::CheckBox::chkLtype}) {
+  for (core::CheckBox box : core::kCheckBoxes) {
     const std::u16string text = DescribeCaptured(box, state);
     tooltip_.Add(CheckBoxFor(box).hwnd, std::wstring(text.begin(), text.end()));
   }
