@@ -18,20 +18,19 @@ RECT OuterRect(HWND window) {
 
 }  // namespace
 
+int CentredEdge(int screen, int window, UINT dpi) {
+  const float edge = (PixelsToTwips(screen, dpi) - PixelsToTwips(window, dpi)) / 2.0f;
+  return PositionToPixels(edge, dpi);
+}
+
 void CentreOnPrimaryScreen(HWND window) {
   const UINT dpi = GetDpiForWindow(window);
 
   RECT outer = OuterRect(window);
-  const float width = PixelsToTwips(outer.right - outer.left, dpi);
-  const float screenWidth = PixelsToTwips(GetSystemMetrics(SM_CXSCREEN), dpi);
-  const float left = (screenWidth - width) / 2.0f;
-  MoveTo(window, PositionToPixels(left, dpi), outer.top);
+  MoveTo(window, CentredEdge(GetSystemMetrics(SM_CXSCREEN), outer.right - outer.left, dpi), outer.top);
 
   outer = OuterRect(window);
-  const float height = PixelsToTwips(outer.bottom - outer.top, dpi);
-  const float screenHeight = PixelsToTwips(GetSystemMetrics(SM_CYSCREEN), dpi);
-  const float top = (screenHeight - height) / 2.0f;
-  MoveTo(window, outer.left, PositionToPixels(top, dpi));
+  MoveTo(window, outer.left, CentredEdge(GetSystemMetrics(SM_CYSCREEN), outer.bottom - outer.top, dpi));
 }
 
 void MakeTopmost(HWND window) {

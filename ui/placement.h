@@ -11,6 +11,10 @@ namespace ui {
 // screen smaller than the window the edge goes negative and the centres still meet.
 void CentreOnPrimaryScreen(HWND window);
 
+// The left (or top) edge, in pixels, that centres `window` pixels on `screen` pixels at `dpi`,
+// computed as CentreOnPrimaryScreen does; half a pixel goes to the left (or top).
+int CentredEdge(int screen, int window, UINT dpi);
+
 // Keeps `window` above every window that is not topmost itself;
 // position, size and visibility stay as they are. A failure leaves the window where it is,
 // silently.
