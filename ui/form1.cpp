@@ -153,7 +153,8 @@ Form1::Form1(HINSTANCE instance, host::Automation& automation)
   });
   // At the origin, so that the window starts on the primary screen and takes its DPI. It is
   // made at the size the system DPI gives, which is the primary screen's nearly always;
-  // OnCreate corrects it when the window's own DPI differs.
+  // OnCreate corrects it when the window's own DPI differs, or when the system cut it down to
+  // a screen smaller than the window.
   dpi_ = GetDpiForSystem();
   const RECT outer = OuterRect();
   CreateWindowExW(kExStyle, kClassName, kCaption, kStyle, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
@@ -175,6 +176,7 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE: OnMouseMove(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
     case WM_DRAWITEM: OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
     case WM_CTLCOLORSTATIC: return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_GETMINMAXINFO: OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
     case WM_DPICHANGED: OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_ENDSESSION:
       if (wParam) Form_Unload();  // FALSE: the session goes on after all
@@ -191,14 +193,25 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 // ---- Creation and layout ----
 
 void Form1::OnCreate() {
-  if (const UINT dpi = GetDpiForWindow(hwnd_); dpi != dpi_) {
-    dpi_ = dpi;
-    const RECT outer = OuterRect();
+  dpi_ = GetDpiForWindow(hwnd_);
+  const RECT outer = OuterRect();
+  RECT made{};
+  GetWindowRect(hwnd_, &made);
+  if (made.right - made.left != outer.right - outer.left || made.bottom - made.top != outer.bottom - outer.top)
     SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
   CreateControls();
   ApplyFont();
+}
+
+// A captioned window is kept within the screen by default. This one keeps its designed size
+// on a screen smaller than itself, its edges beyond the screen's and its centre on the
+// screen's centre; the size it is made at is asked for before the window is ours, hence the
+// correction in OnCreate.
+void Form1::OnGetMinMaxInfo(MINMAXINFO& limits) const {
+  const RECT outer = OuterRect();
+  limits.ptMaxTrackSize.x = std::max(limits.ptMaxTrackSize.x, outer.right - outer.left);
+  limits.ptMaxTrackSize.y = std::max(limits.ptMaxTrackSize.y, outer.bottom - outer.top);
 }
 
 RECT Form1::OuterRect() const {

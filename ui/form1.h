@@ -60,6 +60,7 @@ class Form1 final : public core::FormPort {
   void OnDrawItem(const DRAWITEMSTRUCT& item);
   LRESULT OnCtlColorStatic(HDC dc, HWND control);
   void OnDpiChanged(UINT dpi, const RECT& suggested);
+  void OnGetMinMaxInfo(MINMAXINFO& limits) const;
   void ShowDefaultButton();
 
   // The events of the window and its controls.
