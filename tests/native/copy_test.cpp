@@ -4,7 +4,6 @@ namespace quorvel_test {
 namespace {
 
 using core::MessageIcon;
-using Messages = core::Form1Logic::Messages;
 
 struct Props {
   std::u16string layer;
@@ -32,7 +31,7 @@ TEST_F(CopyTest, EmptySelectionIsReportedAndNothingIsWritten) {
   StartAndSelect({});
   logic.CopySourceStyle();
   ASSERT_EQ(form.messages.size(), 1u);
-  EXPECT_EQ(form.messages[0], (Shown{std::u16string(Messages::kNoDestination), MessageIcon::Information}));
+  EXPECT_EQ(form.messages[0], (Shown{u"No destination object(s) selected", MessageIcon::Information}));
   EXPECT_EQ(CountCalls("Draft1.selection", "member 6"), 0);
   EXPECT_EQ(CountCalls("Draft1.selection", "member 9"), 0);
   EXPECT_EQ(form.ends, 0);
@@ -48,7 +47,7 @@ TEST_F(CopyTest, NegativeCountIsAnEmptySelection) {
   host.ScriptCounts("Draft1", {-3});
   logic.CopySourceStyle();
   ASSERT_EQ(form.messages.size(), 1u);
-  EXPECT_EQ(form.messages[0].text, Messages::kNoDestination);
+  EXPECT_EQ(form.messages[0].text, u"No destination object(s) selected");
   EXPECT_EQ(PropsOf("line2"), kDefault);
 }
 

@@ -7,7 +7,6 @@ namespace {
 
 using core::Form1Logic;
 using core::MessageIcon;
-using Messages = core::Form1Logic::Messages;
 
 sim::Fault FaultOn(std::string object, std::string member, int nth = 0) {
   sim::Fault f;
@@ -30,47 +29,48 @@ class StartupOutcome : public QuorvelTest, public ::testing::WithParamInterface<
 // the continue-on-failure rule routes into the next check.
 const StartupCase kStartupCases[] = {
     {"HostNotRunning", [](sim::Host& h) { h.SetRunning(false); },
-     Shown{std::u16string(Messages::kNotRunning), MessageIcon::Error}},
+     Shown{u"Solid Edge must be running", MessageIcon::Error}},
     {"ForeignObjectUnderProgId", [](sim::Host& h) { h.SetApplicationOffersInterface(false); },
-     Shown{std::u16string(Messages::kNotRunning), MessageIcon::Error}},
+     Shown{u"Solid Edge must be running", MessageIcon::Error}},
     {"NoDocumentOpen", [](sim::Host& h) { h.SetActiveDocument(""); },
-     Shown{std::u16string(Messages::kNoDraft), MessageIcon::Error}},
+     Shown{u"A Draft document must be open.", MessageIcon::Error}},
     {"PartDocumentActive",
      [](sim::Host& h) { h.AddDocument("Part1", 1); },
-     Shown{std::u16string(Messages::kNoDraft), MessageIcon::Error}},
+     Shown{u"A Draft document must be open.", MessageIcon::Error}},
     {"DocumentKindUnreadable", [](sim::Host& h) { h.InjectFault(FaultOn("Draft1", "DocumentKind")); },
-     Shown{std::u16string(Messages::kNoDraft), MessageIcon::Error}},
+     Shown{u"A Draft document must be open.", MessageIcon::Error}},
     {"NothingSelected", [](sim::Host& h) { h.Select("Draft1", {}); },
-     Shown{std::u16string(Messages::kNoneSelected), MessageIcon::Information}},
+     Shown{u"Select a source object first.", MessageIcon::Information}},
     {"TwoEligibleSelected", [](sim::Host& h) { h.Select("Draft1", {"source", "line2"}); },
-     Shown{std::u16string(Messages::kMoreThanOne), MessageIcon::Information}},
+     Shown{u"Select only one source object", MessageIcon::Information}},
     {"TwoMixedSelected", [](sim::Host& h) { h.Select("Draft1", {"label", "line2"}); },
-     Shown{std::u16string(Messages::kMoreThanOne), MessageIcon::Information}},
+     Shown{u"Select only one source object", MessageIcon::Information}},
     {"SelectionUnreadable", [](sim::Host& h) { h.InjectFault(FaultOn("Draft1", "Selection")); },
-     Shown{std::u16string(Messages::kMoreThanOne), MessageIcon::Information}},
+     Shown{u"Select only one source object", MessageIcon::Information}},
     {"FirstCountUnreadable", [](sim::Host& h) { h.InjectFault(FaultOn("Draft1.selection", "Count", 1)); },
-     Shown{std::u16string(Messages::kMoreThanOne), MessageIcon::Information}},
+     Shown{u"Select only one source object", MessageIcon::Information}},
     {"SecondCountUnreadable", [](sim::Host& h) { h.InjectFault(FaultOn("Draft1.selection", "Count", 2)); },
-     Shown{std::u16string(Messages::kNoneSelected), MessageIcon::Information}},
+     Shown{u"Select a source object first.", MessageIcon::Information}},
     {"ThirdCountUnreadableStillCaptures",
      [](sim::Host& h) { h.InjectFault(FaultOn("Draft1.selection", "Count", 3)); }, std::nullopt},
     {"IneligibleSource", [](sim::Host& h) { h.Select("Draft1", {"label"}); },
-     Shown{std::u16string(Messages::kNotValid), MessageIcon::Information}},
+     Shown{u"Not a valid source object", MessageIcon::Information}},
     {"TypeUnreadableStillCaptures", [](sim::Host& h) { h.InjectFault(FaultOn("source", "Type")); },
      std::nullopt},
     {"TypeWithNoValue", [](sim::Host& h) { h.element("source").type = host::Value::Null(); },
-     Shown{std::u16string(Messages::kNotValid), MessageIcon::Information}},
+     Shown{u"Not a valid source object", MessageIcon::Information}},
     // Nothing was read from the source: the selection changed under the three counts.
     {"ThirdCountDisagrees", [](sim::Host& h) { h.ScriptCounts("Draft1", {1, 1, 2}); },
-     Shown{std::u16string(Messages::kSelectionChanged), MessageIcon::Information}},
+     Shown{u"The selection changed while Quorvel was starting. Select one source object and start Quorvel again.",
+           MessageIcon::Information}},
     {"ItemUnreadable", [](sim::Host& h) { h.InjectFault(FaultOn("Draft1.selection", "Item")); },
-     Shown{std::u16string(Messages::kNothingCaptured), MessageIcon::Information}},
+     Shown{u"The source object's properties could not be read", MessageIcon::Information}},
     {"NoPropertyReadable",
      [](sim::Host& h) {
        h.InjectFault(FaultOn("source", "Layer"));
        h.InjectFault(FaultOn("source", "Style"));
      },
-     Shown{std::u16string(Messages::kNothingCaptured), MessageIcon::Information}},
+     Shown{u"The source object's properties could not be read", MessageIcon::Information}},
 };
 
 TEST_P(StartupOutcome, EndsWithItsMessageOrShowsTheWindow) {

@@ -24,8 +24,6 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::UnorderedElementsAre;
 
-using Messages = Form1Logic::Messages;
-
 // One Draft document: the source, two more eligible elements (one of each sign of code)
 // and a text label that the tool does not accept.
 constexpr std::string_view kDrawing = R"(
@@ -103,7 +101,7 @@ class EndToEnd : public testing::Test {
 
 TEST_F(EndToEnd, NoHostRunningEndsWithTheStopMessage) {
   EXPECT_FALSE(StartUp());
-  EXPECT_THAT(form_.messages, ElementsAre(Shown{std::u16string(Messages::kNotRunning), MessageIcon::Error}));
+  EXPECT_THAT(form_.messages, ElementsAre(Shown{u"Solid Edge must be running", MessageIcon::Error}));
   EXPECT_EQ(form_.ends, 1);
 }
 
@@ -117,18 +115,20 @@ TEST_F(EndToEnd, EveryFailedStartUpCheckShowsItsMessageAndEnds) {
   const std::string drawing(kDrawing);
   const Case cases[] = {
       {"an object under the ProgID that is no application", drawing + "application no-interface\nselect Sheet1 source",
-       Messages::kNotRunning, MessageIcon::Error},
-      {"no document open", "", Messages::kNoDraft, MessageIcon::Error},
+       u"Solid Edge must be running", MessageIcon::Error},
+      {"no document open", "", u"A Draft document must be open.", MessageIcon::Error},
       {"a document of another kind", "document Part1 kind=1\nelement Part1 p type=0x9D650A00\nselect Part1 p",
-       Messages::kNoDraft, MessageIcon::Error},
-      {"nothing selected", drawing, Messages::kNoneSelected, MessageIcon::Information},
-      {"two selected", drawing + "select Sheet1 source line2", Messages::kMoreThanOne, MessageIcon::Information},
-      {"one that is not a drawing element", drawing + "select Sheet1 label", Messages::kNotValid,
+       u"A Draft document must be open.", MessageIcon::Error},
+      {"nothing selected", drawing, u"Select a source object first.", MessageIcon::Information},
+      {"two selected", drawing + "select Sheet1 source line2", u"Select only one source object",
+       MessageIcon::Information},
+      {"one that is not a drawing element", drawing + "select Sheet1 label", u"Not a valid source object",
        MessageIcon::Information},
       {"a selection that changes while Quorvel starts", drawing + "select Sheet1 source\ncounts Sheet1 1 1 2",
-       Messages::kSelectionChanged, MessageIcon::Information},
+       u"The selection changed while Quorvel was starting. Select one source object and start Quorvel again.",
+       MessageIcon::Information},
       {"one whose properties cannot be read", drawing + "select Sheet1 source\nfault source * text=\"Unreadable\"",
-       Messages::kNothingCaptured, MessageIcon::Information},
+       u"The source object's properties could not be read", MessageIcon::Information},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -197,7 +197,7 @@ TEST_F(EndToEnd, MatchWithNothingSelectedSaysSoAndMakesNoClosingCalls) {
   logic_.CopySourceStyle();
 
   EXPECT_THAT(form_.messages,
-              ElementsAre(Shown{std::u16string(Messages::kNoDestination), MessageIcon::Information}));
+              ElementsAre(Shown{u"No destination object(s) selected", MessageIcon::Information}));
   EXPECT_THAT(MemberCalls(), ElementsAre("Sheet1 get Selection", "Sheet1.selection get Count"));
 }
 
