@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "core/form1_logic.h"
+#include "core/host_session.h"
 #include "core/eligibility.h"
 #include "host/solid_edge.h"
 #include "sim/model/sim_host.h"
@@ -20,7 +20,7 @@ constexpr int kElements = 100'000;
 class AllTicked final : public core::FormPort {
  public:
   void ShowMessage(std::u16string_view, core::MessageIcon) override { ++messages; }
-  int CheckValue(core::CheckBox) override { return core::kTicked; }
+  int CheckValue(core::Property) override { return core::kTicked; }
   [[noreturn]] void EndProgramAtOnce() override { std::abort(); }
   int messages = 0;
 };
@@ -56,7 +56,7 @@ struct Drawing {
   }
   sim::Host host;
   AllTicked form;
-  core::Form1Logic logic{host, form};
+  core::HostSession logic{host, form};
 };
 
 // The same host calls as a Match, with nothing of the tool around them.

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/property.h"
+
 namespace core {
 
 enum class MessageIcon : std::uint32_t {
@@ -11,19 +13,14 @@ enum class MessageIcon : std::uint32_t {
   Information = 64,
 };
 
-enum class CheckBox { chkLayer, chkColor, chkWidth, chkLtype };
-// The four boxes top to bottom, the order in which Match writes their properties.
-inline constexpr CheckBox kCheckBoxes[] = {CheckBox::chkLayer, CheckBox::chkColor, CheckBox::chkWidth,
-                                           CheckBox::chkLtype};
-
 inline constexpr int kTicked = 1;  // a check box's Value when ticked
 
 class FormPort {
  public:
   // A modal box with OK only; its title is the main window's caption read now.
   virtual void ShowMessage(std::u16string_view text, MessageIcon icon) = 0;
-  // The check box's Value: kTicked, or anything else for not ticked.
-  virtual int CheckValue(CheckBox box) = 0;
+  // The Value of the property's check box: kTicked, or anything else for not ticked.
+  virtual int CheckValue(Property property) = 0;
   // Stops execution here, delivers no further window event and exits the process.
   [[noreturn]] virtual void EndProgramAtOnce() = 0;
 

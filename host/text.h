@@ -13,7 +13,7 @@ using Text = std::u16string;
 inline Text Ascii(std::string_view ascii) { return Text(ascii.begin(), ascii.end()); }
 
 // Whole numbers as people read them in messages: plain digits, never in the user's locale.
-inline Text Decimal(std::int64_t n) { return Ascii(std::to_string(n)); }
+inline Text DecimalDigits(std::int64_t n) { return Ascii(std::to_string(n)); }
 
 // For diagnostics only (test output, logs of the simulated host): non-ASCII becomes '?'.
 inline std::string ToAsciiLossy(std::u16string_view text) {

@@ -12,7 +12,7 @@ namespace ui {
 namespace {
 
 using host::Ascii;
-using host::Decimal;
+using host::DecimalDigits;
 using host::Text;
 
 // The shortest form that reads back as the same double, and never in the user's locale:
@@ -23,23 +23,31 @@ Text Shortest(double value) {
   return Ascii(std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
 }
 
+// "line width" as the start of a line: "Line width: ". The words are lower-case ASCII.
+Text AsHeading(std::u16string_view words) {
+  Text heading(words);
+  heading[0] = static_cast<char16_t>(heading[0] - u'a' + u'A');
+  return heading + u": ";
+}
+
 }  // namespace
 
-std::u16string DescribeCaptured(core::CheckBox box, const core::WorkingState& state) {
-  if (!state.captured.of(box)) return u"Could not be read from the source object: not copied";
-  switch (box) {
-    case core::CheckBox::chkLayer:
-      return state.strLayer.empty() ? Text(u"Layer: (no name)") : u"Layer: " + state.strLayer;
-    case core::CheckBox::chkColor: {
+std::u16string DescribeCaptured(core::Property property, const core::WorkingState& state) {
+  if (!state.captured[property]) return u"Could not be read from the source object: not copied";
+  const Text heading = AsHeading(core::kPropertyWords[property]);
+  switch (property) {
+    case core::Property::Layer:
+      return heading + (state.strLayer.empty() ? Text(u"(no name)") : state.strLayer);
+    case core::Property::Color: {
       // The host's colour is laid out like a COLORREF: 0x00BBGGRR.
       const auto bits = static_cast<std::uint32_t>(state.lngColor);
-      return u"Color: " + Decimal(bits & 0xFF) + u", " + Decimal((bits >> 8) & 0xFF) + u", " + Decimal((bits >> 16) & 0xFF) +
-             u" (red, green, blue)";
+      return heading + DecimalDigits(bits & 0xFF) + u", " + DecimalDigits((bits >> 8) & 0xFF) + u", " +
+             DecimalDigits((bits >> 16) & 0xFF) + u" (red, green, blue)";
     }
-    case core::CheckBox::chkWidth:
-      return u"Line width: " + Shortest(state.dblWidth);
-    case core::CheckBox::chkLtype:
-      return u"Line type: " + core::DashNameToWrite(state.strDashName);
+    case core::Property::Width:
+      return heading + Shortest(state.dblWidth);
+    case core::Property::LineType:
+      return heading + core::DashNameToWrite(state.strDashName);
   }
   return {};
 }

@@ -225,10 +225,10 @@ void Form1::CreateControls() {
     const ControlLayout& layout = LayoutOf(id);
     return ControlArgs{hwnd_, id, layout.text, ToPixels(layout.twips, dpi_)};
   };
-  chkLayer.Create(args(kChkLayer));
-  chkColor.Create(args(kChkColor));
-  chkWidth.Create(args(kChkWidth));
-  chkLtype.Create(args(kChkLtype));
+  chkLayer().Create(args(kChkLayer));
+  chkColor().Create(args(kChkColor));
+  chkWidth().Create(args(kChkWidth));
+  chkLtype().Create(args(kChkLtype));
   Picture1.Create(args(kPicture1));
   Picture2.Create(args(kPicture2));
   Picture3.Create(args(kPicture3));
@@ -239,9 +239,9 @@ void Form1::CreateControls() {
   Label1.Create(args(kLabel1));
 
   // All four ticked at every start: nothing is kept between runs.
-  for (const CheckBox* box : {&chkLayer, &chkColor, &chkWidth, &chkLtype}) box->SetTicked(true);
+  for (const CheckBox& box : checkBoxes_) box.SetTicked(true);
   cmdOK.ShowAsDefault(true);
-  focus_ = chkLayer.hwnd;
+  focus_ = chkLayer().hwnd;
   SetWindowSubclass(Label1.hwnd, &Label1Proc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -258,7 +258,7 @@ void Form1::OnDpiChanged(UINT dpi, const RECT& suggested) {
   dpi_ = dpi;
   ApplyFont();
   LayOut();
-  // The client area is what the design fixes; the frame around it comes from Windows.
+  // The layout fixes the client area; the frame around it comes from Windows.
   const RECT outer = OuterRect();
   SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, outer.right - outer.left, outer.bottom - outer.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
@@ -284,10 +284,10 @@ void Form1::Show() {
 
 void Form1::ShowWhatWasCaptured() {
   const core::WorkingState& state = logic_.state();
-  for (core::CheckBox box : core::kCheckBoxes) {
+  for (core::Property property : core::kProperties) {
     // A property start-up could not read is never written: its box says so.
-    if (!state.captured.of(box)) {
-      const CheckBox& control = CheckBoxFor(box);
+    if (!state.captured[property]) {
+      const CheckBox& control = checkBoxes_[property];
       control.SetTicked(false);
       control.Enable(false);
     }
@@ -300,20 +300,10 @@ void Form1::AddTooltips() {
   // already keeps its owner from becoming topmost.
   tooltip_.Create(hwnd_);
   const core::WorkingState& state = logic_.state();
-  for (core::CheckBox box : core::kCheckBoxes) {
-    const std::u16string text = DescribeCaptured(box, state);
-    tooltip_.Add(CheckBoxFor(box).hwnd, std::wstring(text.begin(), text.end()));
+  for (core::Property property : core::kProperties) {
+    const std::u16string text = DescribeCaptured(property, state);
+    tooltip_.Add(checkBoxes_[property].hwnd, std::wstring(text.begin(), text.end()));
   }
-}
-
-const CheckBox& Form1::CheckBoxFor(core::CheckBox box) const {
-  switch (box) {
-    case core::CheckBox::chkLayer: return chkLayer;
-    case core::CheckBox::chkColor: return chkColor;
-    case core::CheckBox::chkWidth: return chkWidth;
-    case core::CheckBox::chkLtype: return chkLtype;
-  }
-  return chkLayer;
 }
 
 void Form1::ShowMessage(std::u16string_view text, core::MessageIcon icon) {
@@ -326,7 +316,7 @@ void Form1::ShowMessage(std::u16string_view text, core::MessageIcon icon) {
   MessageBoxW(owner, body.c_str(), title.c_str(), MB_OK | static_cast<UINT>(icon));
 }
 
-int Form1::CheckValue(core::CheckBox box) { return CheckBoxFor(box).Value(); }
+int Form1::CheckValue(core::Property property) { return checkBoxes_[property].Value(); }
 
 void Form1::EndProgramAtOnce() {
   // Leaves from where it is called: no further window message, no Unload.

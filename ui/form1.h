@@ -1,6 +1,6 @@
 // The main window: a small tool window that floats above the host while the user picks
 // elements, with the four check boxes, their pictures, Match, Close, Help and the web link.
-// It carries the tool's logic and is the window that logic talks to.
+// It carries the session with the host and is the window that session talks to.
 #pragma once
 
 #include <windows.h>
@@ -8,8 +8,9 @@
 #include <array>
 #include <string_view>
 
-#include "core/form1_logic.h"
+#include "core/host_session.h"
 #include "core/form_port.h"
+#include "core/property.h"
 #include "host/automation.h"
 #include "ui/controls.h"
 #include "ui/dib_image.h"
@@ -41,7 +42,7 @@ class Form1 final : public core::FormPort {
 
   // core::FormPort
   void ShowMessage(std::u16string_view text, core::MessageIcon icon) override;
-  int CheckValue(core::CheckBox box) override;
+  int CheckValue(core::Property property) override;
   [[noreturn]] void EndProgramAtOnce() override;
 
  private:
@@ -80,17 +81,20 @@ class Form1 final : public core::FormPort {
   void ShowWhatWasCaptured();
   // The captured value of each check box, as the tooltip it shows.
   void AddTooltips();
-  const CheckBox& CheckBoxFor(core::CheckBox box) const;
   // Blue, or the button-text colour the system has now.
   void SetLabel1Hovered(bool hovered);
 
   HINSTANCE instance_;
   HWND hwnd_ = nullptr;
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
-  core::Form1Logic logic_;
+  core::HostSession logic_;
 
-  // In tab order.
-  CheckBox chkLayer, chkColor, chkWidth, chkLtype;
+  // In tab order; the check boxes first, by property.
+  core::PerProperty<CheckBox> checkBoxes_;
+  CheckBox& chkLayer() { return checkBoxes_[core::Property::Layer]; }
+  CheckBox& chkColor() { return checkBoxes_[core::Property::Color]; }
+  CheckBox& chkWidth() { return checkBoxes_[core::Property::Width]; }
+  CheckBox& chkLtype() { return checkBoxes_[core::Property::LineType]; }
   PictureBox Picture1, Picture2, Picture3, Picture4;
   Button cmdHelp, cmdCancel, cmdOK;
   Label Label1;

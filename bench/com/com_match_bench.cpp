@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core/eligibility.h"
-#include "core/form1_logic.h"
+#include "core/host_session.h"
 #include "core/form_port.h"
 #include "host/com/com_automation.h"
 #include "host/com/com_object.h"
@@ -57,7 +57,7 @@ class BenchForm final : public core::FormPort {
   void ShowMessage(std::u16string_view text, core::MessageIcon) override {
     Fail("the program showed \"" + host::ToAsciiLossy(text) + "\"");
   }
-  int CheckValue(core::CheckBox) override { return core::kTicked; }
+  int CheckValue(core::Property) override { return core::kTicked; }
   [[noreturn]] void EndProgramAtOnce() override { Fail("the program ended at start-up"); }
 };
 
@@ -349,7 +349,7 @@ int wmain(int argc, wchar_t** argv) {
 
   host::com::ComAutomation automation;
   BenchForm form;
-  core::Form1Logic logic(automation, form);
+  core::HostSession logic(automation, form);
   logic.ConnectAndCapture();
   const core::WorkingState& state = logic.state();
   const Captured source{UniqueBstr(state.strLayer), state.lngColor, state.dblWidth, UniqueBstr(state.strDashName)};

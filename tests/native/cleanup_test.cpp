@@ -36,7 +36,7 @@ TEST_F(CleanUp, AfterMatchesReleasesElementsFirstAndTheApplicationLast) {
 TEST_F(CleanUp, AFailedStartUpLeaksNothingOnceTheStateGoes) {
   host.Select("Draft1", {"label"});
   {
-    core::Form1Logic failing{host, form};
+    core::HostSession failing{host, form};
     EXPECT_THROW(failing.ConnectAndCapture(), ProgramEnded);
   }
   EXPECT_EQ(host.TotalRefs(), 0);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/eligibility.h"
-#include "core/form1_logic.h"
+#include "core/host_session.h"
 #include "core/form_port.h"
 #include "host/solid_edge.h"
 #include "sim/model/sim_host.h"
@@ -37,9 +37,9 @@ class FakeForm final : public core::FormPort {
   void ShowMessage(std::u16string_view text, core::MessageIcon icon) override {
     messages.push_back({std::u16string(text), icon});
   }
-  int CheckValue(core::CheckBox box) override {
+  int CheckValue(core::Property property) override {
     if (onCheckRead) onCheckRead();
-    return values[static_cast<int>(box)];
+    return values[static_cast<std::size_t>(property)];
   }
   [[noreturn]] void EndProgramAtOnce() override {
     ++ends;
@@ -184,7 +184,7 @@ class QuorvelTest : public ::testing::Test {
   sim::Host host;
   AnsweringHost answering{host};  // answers as the host does until told otherwise
   FakeForm form;
-  core::Form1Logic logic{answering, form};
+  core::HostSession logic{answering, form};
 };
 
 }  // namespace quorvel_test

@@ -5,8 +5,8 @@
 namespace quorvel_test {
 namespace {
 
-using core::Form1Logic;
 using core::MessageIcon;
+using core::Property;
 
 sim::Fault FaultOn(std::string object, std::string member, int nth = 0) {
   sim::Fault f;
@@ -100,7 +100,7 @@ TEST_F(QuorvelTest, CapturesTheSourceExactlyAsTheHostGaveIt) {
   EXPECT_EQ(s.lngColor, 0x0000FF);
   EXPECT_EQ(s.dblWidth, 0.5);
   EXPECT_EQ(s.strDashName, u"  ");
-  EXPECT_TRUE(s.captured.layer && s.captured.color && s.captured.width && s.captured.dashName);
+  for (Property property : core::kProperties) EXPECT_TRUE(s.captured[property]);
   EXPECT_EQ(host.RefsOf("source"), 1);  // held until shutdown
   EXPECT_FALSE(s.objDestSel);
   EXPECT_FALSE(s.objDest);
@@ -136,8 +136,8 @@ TEST_F(QuorvelTest, UnreadableStyleLeavesOnlyTheLayerCaptured) {
   const core::WorkingState& s = logic.state();
   EXPECT_TRUE(form.messages.empty());
   EXPECT_EQ(s.strLayer, u"Walls");
-  EXPECT_TRUE(s.captured.layer);
-  EXPECT_FALSE(s.captured.color || s.captured.width || s.captured.dashName);
+  EXPECT_TRUE(s.captured[Property::Layer]);
+  EXPECT_FALSE(s.captured[Property::Color] || s.captured[Property::Width] || s.captured[Property::LineType]);
   EXPECT_EQ(s.lngColor, 0);
   EXPECT_EQ(s.dblWidth, 0.0);
   EXPECT_EQ(s.strDashName, u"");
@@ -147,8 +147,8 @@ TEST_F(QuorvelTest, AColourThatDoesNotConvertFailsOnlyItsOwnUnit) {
   host.InjectFault(FaultOn("source.style", "LinearColor"));
   ASSERT_TRUE(StartUp());
   const core::CapturedProperties& c = logic.state().captured;
-  EXPECT_TRUE(c.layer && c.width && c.dashName);
-  EXPECT_FALSE(c.color);
+  EXPECT_TRUE(c[Property::Layer] && c[Property::Width] && c[Property::LineType]);
+  EXPECT_FALSE(c[Property::Color]);
 }
 
 TEST_F(QuorvelTest, AFailedCheckMakesNoFurtherHostCall) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/form1_logic.h"
+#include "core/host_session.h"
 #include "host/com/com_automation.h"
 #include "host/com/scoped.h"
 #include "tests/native/fixture.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-using core::Form1Logic;
+using core::HostSession;
 using core::MessageIcon;
 using quorvel_test::ProgramEnded;
 using quorvel_test::Shown;
@@ -94,7 +94,7 @@ class EndToEnd : public testing::Test {
   std::optional<hostsim::ServerProcess> hostsim_;
   host::com::ComAutomation automation_;
   quorvel_test::FakeForm form_;
-  Form1Logic logic_{automation_, form_};
+  HostSession logic_{automation_, form_};
 };
 
 // --- start-up ----------------------------------------------------------------------------
@@ -133,7 +133,7 @@ TEST_F(EndToEnd, EveryFailedStartUpCheckShowsItsMessageAndEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     quorvel_test::FakeForm form;
-    Form1Logic logic(automation_, form);
+    HostSession logic(automation_, form);
     ASSERT_NO_FATAL_FAILURE(Serve(c.scenario));
     EXPECT_THROW(logic.ConnectAndCapture(), ProgramEnded);
     EXPECT_THAT(form.messages, ElementsAre(Shown{std::u16string(c.message), c.icon}));
@@ -227,7 +227,7 @@ TEST_F(EndToEnd, CleanUpGivesUpElementsThenSelectionThenDocumentThenApplication)
   // With every client gone the host is still there for the next one.
   Expect("select Sheet1 source");
   quorvel_test::FakeForm form;
-  Form1Logic next(automation_, form);
+  HostSession next(automation_, form);
   EXPECT_NO_THROW(next.ConnectAndCapture());
   EXPECT_THAT(form.messages, IsEmpty());
 }
