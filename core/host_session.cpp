@@ -89,9 +89,8 @@ void HostSession::ConnectAndCapture() {
     EndWithMessage(u"A Draft document must be open.", MessageIcon::Error);
 
   Attempt([&] {
-    state.objSourceSel = state.objDoc.Get(se::document::kSelection)
-                             .AsObject(se::document::kSelection.name)
-                             .Query(se::kSelectionIid);
+    state.objSourceSel =
+        state.objDoc.Get(se::document::kSelection).AsObject(se::document::kSelection.name).Query(se::kSelectionIid);
   });
   // The count is read afresh for each test: the host's answer is not cached.
   if (Holds([&] { return count() > 1; })) EndWithMessage(u"Select only one source object", MessageIcon::Information);
@@ -111,29 +110,33 @@ void HostSession::ConnectAndCapture() {
   if (!Holds([&] { return IsEligible(state.objSource, automation_); }))
     EndWithMessage(u"Not a valid source object", MessageIcon::Information);
 
+  CaptureSourceStyle();
+  // A window that could only write placeholders over the user's drawing is worse than none.
+  if (!state.captured.any())
+    EndWithMessage(u"The source object's properties could not be read", MessageIcon::Information);
+}
+
+void HostSession::CaptureSourceStyle() {
+  WorkingState& state = state_;
   // Four separate units: a property that cannot be read leaves the others captured.
-  CapturedProperties& captured = state.captured;
   Attempt([&] {
     state.strLayer = automation_.ToText(state.objSource.GetByName(se::element::kLayer), se::element::kLayer);
-    captured[Property::Layer] = true;
+    state.captured[Property::Layer] = true;
   });
   Attempt([&] {
     state.lngColor =
         automation_.ToInt32(StyleOf(state.objSource).GetByName(se::style::kLinearColor), se::style::kLinearColor);
-    captured[Property::Color] = true;
+    state.captured[Property::Color] = true;
   });
   Attempt([&] {
     state.dblWidth = automation_.ToDouble(StyleOf(state.objSource).GetByName(se::style::kWidth), se::style::kWidth);
-    captured[Property::Width] = true;
+    state.captured[Property::Width] = true;
   });
   Attempt([&] {
     state.strDashName =
         automation_.ToText(StyleOf(state.objSource).GetByName(se::style::kDashName), se::style::kDashName);
-    captured[Property::LineType] = true;
+    state.captured[Property::LineType] = true;
   });
-
-  // A window that could only write placeholders over the user's drawing is worse than none.
-  if (!captured.any()) EndWithMessage(u"The source object's properties could not be read", MessageIcon::Information);
 }
 
 bool HostSession::Ticked(Property property) {
@@ -173,9 +176,8 @@ void HostSession::CopySourceStyle() {
   state.lngIndex = 0;
   try {
     // The selection is read afresh every time: the user changes it between Matches.
-    state.objDestSel = state.objDoc.Get(se::document::kSelection)
-                           .AsObject(se::document::kSelection.name)
-                           .Query(se::kSelectionIid);
+    state.objDestSel =
+        state.objDoc.Get(se::document::kSelection).AsObject(se::document::kSelection.name).Query(se::kSelectionIid);
     progress.count = automation_.ToInt32(state.objDestSel.Get(se::selection::kCount), se::selection::kCount.name);
     if (progress.count <= 0) {
       form_.ShowMessage(u"No destination object(s) selected", MessageIcon::Information);

@@ -60,6 +60,8 @@ class HostSession {
 
  private:
   [[noreturn]] void EndWithMessage(std::u16string_view text, MessageIcon icon);
+  // The source's four properties into SourceStyle, each read on its own.
+  void CaptureSourceStyle();
   // SourceStyle as the values written: variant types VT_BSTR, VT_I4, VT_R8, VT_BSTR.
   struct SourceValues {
     host::Value layer, color, width, dashName;
