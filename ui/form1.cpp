@@ -1,12 +1,10 @@
 #include "ui/form1.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 #include <windowsx.h>
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "ui/art/pictures.h"
 #include "ui/captured_text.h"
@@ -79,9 +77,6 @@ static_assert(IdsRunInTableOrder(), "LayoutOf finds a control's row by its id");
 
 const ControlLayout& LayoutOf(ControlId id) { return kLayout[id - kChkLayer]; }
 
-// Sent to the window itself once the dialog manager has finished moving the focus.
-constexpr UINT kShowDefaultButton = WM_APP + 1;
-
 constexpr COLORREF kLinkHoverColor = RGB(0, 0, 255);
 COLORREF ButtonTextColor() { return GetSysColor(COLOR_BTNTEXT); }
 
@@ -95,43 +90,6 @@ win32::UniqueFont DialogFont(UINT dpi) {
   font.lfCharSet = DEFAULT_CHARSET;
   lstrcpynW(font.lfFaceName, L"MS Shell Dlg 2", LF_FACESIZE);
   return win32::UniqueFont(CreateFontIndirectW(&font));
-}
-
-// The folder that holds the program file, in the ANSI code page, as the shell call takes it.
-std::string ProgramFolder() {
-  std::string path(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
-  const std::size_t slash = path.find_last_of("\\/");
-  if (slash == std::string::npos) return {};
-  // "C:\" keeps its backslash: "C:" alone would mean the current folder of drive C.
-  path.resize(slash == 2 && path[1] == ':' ? slash + 1 : slash);
-  return path;
-}
-
-// shell32 is loaded at the first click on the link, not with the program: under Wine its
-// loading is a visible share of the start-up, for a call most runs never make. It stays
-// loaded from then on.
-decltype(&ShellExecuteA) ShellExecuteAOnDemand() {
-  static const win32::UniqueModule shell32(LoadLibraryW(L"shell32.dll"));
-  if (!shell32) return nullptr;
-  // Through the generic function type, which GCC accepts from any other.
-  return reinterpret_cast<decltype(&ShellExecuteA)>(
-      reinterpret_cast<void (*)()>(GetProcAddress(shell32.get(), "ShellExecuteA")));
-}
-
-// Whether the window system puts `point` (in `window`'s client area) on `window`: the part of
-// the label cut off by the window's edge, or covered by another window, does not count.
-bool IsUnder(HWND window, POINT point) {
-  ClientToScreen(window, &point);
-  return WindowFromPoint(point) == window;
 }
 
 }  // namespace
@@ -169,10 +127,10 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: OnCreate(); return 0;
     case WM_COMMAND: OnCommand(LOWORD(wParam), HIWORD(wParam)); return 0;
-    case WM_ACTIVATE: OnActivate(LOWORD(wParam) != WA_INACTIVE); return 0;
-    case WM_NEXTDLGCTL: OnNextDlgCtl(wParam, LOWORD(lParam) != 0); return 0;
-    case DM_GETDEFID: return MAKELRESULT(kCmdOK, DC_HASDEFID);
-    case kShowDefaultButton: ShowDefaultButton(); return 0;
+    case WM_ACTIVATE: keys_.OnActivate(LOWORD(wParam) != WA_INACTIVE); return 0;
+    case WM_NEXTDLGCTL: keys_.OnNextDlgCtl(wParam, LOWORD(lParam) != 0); return 0;
+    case DM_GETDEFID: return keys_.OnGetDefId();
+    case DialogKeys::kShowDefaultButton: keys_.ShowDefaultButton(); return 0;
     case WM_MOUSEMOVE: OnMouseMove(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
     case WM_DRAWITEM: OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
     case WM_CTLCOLORSTATIC: return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
@@ -204,8 +162,8 @@ void Form1::OnCreate() {
   ApplyFont();
 }
 
-// A captioned window is kept within the screen by default. This one keeps its designed size
-// on a screen smaller than itself, its edges beyond the screen's and its centre on the
+// A captioned window is kept within the screen by default. This one keeps the size of its
+// layout on a screen smaller than itself, its edges beyond the screen's and its centre on the
 // screen's centre; the size it is made at is asked for before the window is ours, hence the
 // correction in OnCreate.
 void Form1::OnGetMinMaxInfo(MINMAXINFO& limits) const {
@@ -240,9 +198,8 @@ void Form1::CreateControls() {
 
   // All four ticked at every start: nothing is kept between runs.
   for (const CheckBox& box : checkBoxes_) box.SetTicked(true);
-  cmdOK.ShowAsDefault(true);
-  focus_ = chkLayer().hwnd;
-  SetWindowSubclass(Label1.hwnd, &Label1Proc, 0, reinterpret_cast<DWORD_PTR>(this));
+  keys_.Attach(hwnd_, cmdOK, {&cmdHelp, &cmdCancel}, chkLayer().hwnd);
+  link_.Attach(Label1.hwnd, [this] { Label1_MouseMove(); }, [this] { Label1_Click(); });
 }
 
 void Form1::ApplyFont() {
@@ -292,7 +249,7 @@ void Form1::ShowWhatWasCaptured() {
       control.Enable(false);
     }
   }
-  if (focus_ && !IsWindowEnabled(focus_)) focus_ = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+  keys_.ForgetDisabledFocus();
 }
 
 void Form1::AddTooltips() {
@@ -339,96 +296,15 @@ void Form1::OnCommand(int id, int code) {
       if (clicked) cmdHelp_Click();
       break;
   }
-  // Only the push buttons report focus: the border changes when one of them gains or loses it.
-  if (code == BN_SETFOCUS || code == BN_KILLFOCUS) PostMessageW(hwnd_, kShowDefaultButton, 0, 0);
+  if (code == BN_SETFOCUS || code == BN_KILLFOCUS) keys_.OnButtonFocus();
 }
 
-bool Form1::HandleAccessKey(const MSG& message) {
-  if (message.message != WM_SYSCHAR && message.message != WM_CHAR) return false;
-  if (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)) return false;
-  // No control here takes typing, so the dialog manager would take a character typed without
-  // Alt as an access key: a stray M would run Match. Access keys need Alt. Space and the
-  // control characters go on: they are nobody's access key, and Space presses the focus.
-  if (message.message == WM_CHAR) return message.wParam > L' ';
-  const wchar_t key = static_cast<wchar_t>(
-      reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(message.wParam)))));
-
-  // The controls that answer this letter, in tab order.
-  std::vector<HWND> answering;
-  const HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
-  for (HWND control = first; control;) {
-    if (IsWindowEnabled(control) && AccessKeyOf(WindowText(control)) == key) answering.push_back(control);
-    control = GetNextDlgTabItem(hwnd_, control, FALSE);
-    if (control == first) break;
-  }
-  if (answering.size() < 2) return false;
-
-  // As in any Windows dialog, a letter that several controls share moves the focus among them
-  // and presses none: Alt+C must not end the program when the user meant Color.
-  const HWND focus = GetFocus();
-  auto next = std::find(answering.begin(), answering.end(), focus);
-  next = (next == answering.end() || next + 1 == answering.end()) ? answering.begin() : next + 1;
-  SetFocus(*next);
-  PostMessageW(hwnd_, kShowDefaultButton, 0, 0);
-  return true;
-}
-
-void Form1::OnActivate(bool active) {
-  // An ordinary window, unlike a dialog, forgets its focused control when it is deactivated.
-  if (!active) {
-    const HWND focus = GetFocus();
-    if (focus && IsChild(hwnd_, focus)) focus_ = focus;
-    return;
-  }
-  if (!focus_ || !IsWindowEnabled(focus_) || !IsWindowVisible(focus_))
-    focus_ = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
-  SetFocus(focus_ ? focus_ : hwnd_);
-}
-
-// The dialog manager asks for this to move the focus: to a given control, or to the next or
-// previous tab stop.
-void Form1::OnNextDlgCtl(WPARAM target, bool isHandle) {
-  const HWND next = isHandle ? reinterpret_cast<HWND>(target) : GetNextDlgTabItem(hwnd_, GetFocus(), target != 0);
-  if (next && IsChild(hwnd_, next) && (GetWindowLongW(next, GWL_STYLE) & WS_TABSTOP)) SetFocus(next);
-}
-
-// Enter presses the push button that has the focus, as in any Windows dialog, and Match from
-// everywhere else; the heavy border follows suit.
-void Form1::ShowDefaultButton() {
-  const HWND focus = GetFocus();
-  const bool onOtherButton = focus == cmdHelp.hwnd || focus == cmdCancel.hwnd;
-  cmdHelp.ShowAsDefault(focus == cmdHelp.hwnd);
-  cmdCancel.ShowAsDefault(focus == cmdCancel.hwnd);
-  cmdOK.ShowAsDefault(!onOtherButton);
-}
+bool Form1::HandleAccessKey(const MSG& message) { return keys_.HandleAccessKey(message); }
 
 void Form1::OnMouseMove(POINT at) {
   // Pictures and disabled controls let mouse moves through to this window; only the bare
   // surface counts.
   if (ChildWindowFromPointEx(hwnd_, at, CWP_SKIPINVISIBLE) == hwnd_) Form_MouseMove();
-}
-
-// A click on the link is a press and a release over it. The static's own notification comes
-// on the press, and a quick second press comes as a double-click, which it does not report as
-// a click at all; so the label keeps the mouse from the press and decides on the release.
-LRESULT CALLBACK Form1::Label1Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                   DWORD_PTR self) {
-  Form1& form = *reinterpret_cast<Form1*>(self);
-  switch (message) {
-    case WM_MOUSEMOVE:
-      form.Label1_MouseMove();
-      break;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      SetCapture(hwnd);
-      return 0;
-    case WM_LBUTTONUP:
-      if (GetCapture() != hwnd) return 0;  // pressed elsewhere
-      ReleaseCapture();
-      if (IsUnder(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) form.Label1_Click();
-      return 0;
-  }
-  return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 // ---- Painting ----
@@ -470,13 +346,7 @@ void Form1::frmHelp_Unloaded() {
   ShowWindow(hwnd_, SW_SHOW);
 }
 
-void Form1::Label1_Click() {
-  // Whatever the shell answers, the tool carries on: a browser that cannot open the page
-  // says so itself.
-  const std::string folder = ProgramFolder();
-  if (const auto shellExecute = ShellExecuteAOnDemand())
-    shellExecute(hwnd_, "", kDownloadUrl, "", folder.c_str(), SW_SHOWNORMAL);
-}
+void Form1::Label1_Click() { OpenWebPage(hwnd_, kDownloadUrl); }
 
 void Form1::Label1_MouseMove() { SetLabel1Hovered(true); }
 

@@ -13,8 +13,10 @@
 #include "core/property.h"
 #include "host/automation.h"
 #include "ui/controls.h"
+#include "ui/dialog_keys.h"
 #include "ui/dib_image.h"
 #include "ui/help_window.h"
+#include "ui/web_link.h"
 #include "win32/unique.h"
 #include "win32/window_class.h"
 
@@ -48,21 +50,16 @@ class Form1 final : public core::FormPort {
  private:
   template <class Window>
   friend LRESULT CALLBACK win32::WindowProcOf(HWND, UINT, WPARAM, LPARAM);
-  static LRESULT CALLBACK Label1Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR id, DWORD_PTR self);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   // Window messages.
   void OnCreate();
   void OnCommand(int id, int code);
-  void OnActivate(bool active);
-  void OnNextDlgCtl(WPARAM target, bool isHandle);
   void OnMouseMove(POINT at);
   void OnDrawItem(const DRAWITEMSTRUCT& item);
   LRESULT OnCtlColorStatic(HDC dc, HWND control);
   void OnDpiChanged(UINT dpi, const RECT& suggested);
   void OnGetMinMaxInfo(MINMAXINFO& limits) const;
-  void ShowDefaultButton();
 
   // The events of the window and its controls.
   void cmdOK_Click();
@@ -103,7 +100,8 @@ class Form1 final : public core::FormPort {
   win32::UniqueFont font_;
   std::array<DibImage, 4> pictures_;  // Picture1 to Picture4
   bool label1Hovered_ = false;
-  HWND focus_ = nullptr;  // the control to give the focus back to on activation
+  DialogKeys keys_;
+  WebLink link_;
   frmHelp help_;
 };
 

@@ -1,0 +1,88 @@
+#include "ui/dialog_keys.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace ui {
+
+void DialogKeys::Attach(HWND window, const Button& defaultButton, std::vector<const Button*> otherButtons,
+                        HWND firstFocus) {
+  window_ = window;
+  defaultButton_ = &defaultButton;
+  defaultId_ = GetDlgCtrlID(defaultButton.hwnd);
+  otherButtons_ = std::move(otherButtons);
+  defaultButton.ShowAsDefault(true);
+  focus_ = firstFocus;
+}
+
+bool DialogKeys::HandleAccessKey(const MSG& message) {
+  if (message.message != WM_SYSCHAR && message.message != WM_CHAR) return false;
+  if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) return false;
+  // No control here takes typing, so the dialog manager would take a character typed without
+  // Alt as an access key: a stray M would run Match. Access keys need Alt. Space and the
+  // control characters go on: they are nobody's access key, and Space presses the focus.
+  if (message.message == WM_CHAR) return message.wParam > L' ';
+  const wchar_t key = static_cast<wchar_t>(
+      reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(message.wParam)))));
+
+  // The controls that answer this letter, in tab order.
+  std::vector<HWND> answering;
+  const HWND first = GetNextDlgTabItem(window_, nullptr, FALSE);
+  for (HWND control = first; control;) {
+    if (IsWindowEnabled(control) && AccessKeyOf(WindowText(control)) == key) answering.push_back(control);
+    control = GetNextDlgTabItem(window_, control, FALSE);
+    if (control == first) break;
+  }
+  if (answering.size() < 2) return false;
+
+  // As in any Windows dialog, a letter that several controls share moves the focus among them
+  // and presses none: Alt+C must not end the program when the user meant Color.
+  const HWND focus = GetFocus();
+  auto next = std::find(answering.begin(), answering.end(), focus);
+  next = (next == answering.end() || next + 1 == answering.end()) ? answering.begin() : next + 1;
+  SetFocus(*next);
+  PostMessageW(window_, kShowDefaultButton, 0, 0);
+  return true;
+}
+
+void DialogKeys::OnActivate(bool active) {
+  // An ordinary window, unlike a dialog, forgets its focused control when it is deactivated.
+  if (!active) {
+    const HWND focus = GetFocus();
+    if (focus && IsChild(window_, focus)) focus_ = focus;
+    return;
+  }
+  if (!focus_ || !IsWindowEnabled(focus_) || !IsWindowVisible(focus_))
+    focus_ = GetNextDlgTabItem(window_, nullptr, FALSE);
+  SetFocus(focus_ ? focus_ : window_);
+}
+
+// The dialog manager asks for this to move the focus: to a given control, or to the next or
+// previous tab stop.
+void DialogKeys::OnNextDlgCtl(WPARAM target, bool isHandle) {
+  const HWND next = isHandle ? reinterpret_cast<HWND>(target) : GetNextDlgTabItem(window_, GetFocus(), target != 0);
+  if (next && IsChild(window_, next) && (GetWindowLongW(next, GWL_STYLE) & WS_TABSTOP)) SetFocus(next);
+}
+
+LRESULT DialogKeys::OnGetDefId() const { return MAKELRESULT(defaultId_, DC_HASDEFID); }
+
+// Enter presses the push button that has the focus, as in any Windows dialog, and the default
+// button from everywhere else; the heavy border follows suit.
+void DialogKeys::ShowDefaultButton() {
+  const HWND focus = GetFocus();
+  bool onOtherButton = false;
+  for (const Button* button : otherButtons_) {
+    button->ShowAsDefault(focus == button->hwnd);
+    onOtherButton = onOtherButton || focus == button->hwnd;
+  }
+  defaultButton_->ShowAsDefault(!onOtherButton);
+}
+
+// Only the push buttons report focus: the border changes when one of them gains or loses it.
+void DialogKeys::OnButtonFocus() { PostMessageW(window_, kShowDefaultButton, 0, 0); }
+
+void DialogKeys::ForgetDisabledFocus() {
+  if (focus_ && !IsWindowEnabled(focus_)) focus_ = GetNextDlgTabItem(window_, nullptr, FALSE);
+}
+
+}  // namespace ui

@@ -1,0 +1,90 @@
+#include "ui/web_link.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <string>
+#include <utility>
+
+#include "win32/unique.h"
+
+namespace ui {
+
+namespace {
+
+// The folder that holds the program file, in the ANSI code page, as the shell call takes it.
+std::string ProgramFolder() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const std::size_t slash = path.find_last_of("\\/");
+  if (slash == std::string::npos) return {};
+  // "C:\" keeps its backslash: "C:" alone would mean the current folder of drive C.
+  path.resize(slash == 2 && path[1] == ':' ? slash + 1 : slash);
+  return path;
+}
+
+// shell32 is loaded at the first click on the link, not with the program: under Wine its
+// loading is a visible share of the start-up, for a call most runs never make. It stays
+// loaded from then on.
+decltype(&ShellExecuteA) ShellExecuteAOnDemand() {
+  static const win32::UniqueModule shell32(LoadLibraryW(L"shell32.dll"));
+  if (!shell32) return nullptr;
+  // Through the generic function type, which GCC accepts from any other.
+  return reinterpret_cast<decltype(&ShellExecuteA)>(
+      reinterpret_cast<void (*)()>(GetProcAddress(shell32.get(), "ShellExecuteA")));
+}
+
+// Whether the window system puts `point` (in `window`'s client area) on `window`: the part of
+// the label cut off by the window's edge, or covered by another window, does not count.
+bool IsUnder(HWND window, POINT point) {
+  ClientToScreen(window, &point);
+  return WindowFromPoint(point) == window;
+}
+
+}  // namespace
+
+void WebLink::Attach(HWND label, std::function<void()> onMouseMove, std::function<void()> onClick) {
+  onMouseMove_ = std::move(onMouseMove);
+  onClick_ = std::move(onClick);
+  SetWindowSubclass(label, &LabelProc, 0, reinterpret_cast<DWORD_PTR>(this));
+}
+
+// A click on the link is a press and a release over it. The static's own notification comes
+// on the press, and a quick second press comes as a double-click, which it does not report as
+// a click at all; so the label keeps the mouse from the press and decides on the release.
+LRESULT CALLBACK WebLink::LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                    DWORD_PTR self) {
+  WebLink& link = *reinterpret_cast<WebLink*>(self);
+  switch (message) {
+    case WM_MOUSEMOVE:
+      link.onMouseMove_();
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      SetCapture(hwnd);
+      return 0;
+    case WM_LBUTTONUP:
+      if (GetCapture() != hwnd) return 0;  // pressed elsewhere
+      ReleaseCapture();
+      if (IsUnder(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) link.onClick_();
+      return 0;
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+void OpenWebPage(HWND owner, const char* url) {
+  const std::string folder = ProgramFolder();
+  if (const auto shellExecute = ShellExecuteAOnDemand())
+    shellExecute(owner, "", url, "", folder.c_str(), SW_SHOWNORMAL);
+}
+
+}  // namespace ui

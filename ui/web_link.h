@@ -1,0 +1,31 @@
+// The link label at the foot of the main window: its mouse, and the page it opens.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace ui {
+
+// Makes a static label report the mouse moving over it and a click on it, as a link does.
+class WebLink {
+ public:
+  WebLink() = default;
+  WebLink(const WebLink&) = delete;
+  WebLink& operator=(const WebLink&) = delete;
+
+  void Attach(HWND label, std::function<void()> onMouseMove, std::function<void()> onClick);
+
+ private:
+  static LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                    DWORD_PTR self);
+
+  std::function<void()> onMouseMove_;
+  std::function<void()> onClick_;
+};
+
+// Hands `url` to the shell, from the program's folder. Whatever the shell answers, the
+// caller carries on: a browser that cannot open the page says so itself.
+void OpenWebPage(HWND owner, const char* url);
+
+}  // namespace ui
