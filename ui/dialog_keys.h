@@ -1,7 +1,11 @@
 // The keyboard of a dialog for a window that is not one: focus memory, access keys that
 // several controls share, and the default button's border.
 //
-// Form1 is an ordinary window of its own class, not a dialog-class one (DefDlgProc).
+// Form1 is an ordinary window of its own class, not a dialog-class one, because DefDlgProc
+// gets the default button wrong under Wine 8. Made a dialog-class window (DLGWINDOWEXTRA,
+// DefDlgProc, DM_SETDEFID for Match) without this unit, Form1 fails the window test
+// TheDefaultBorderFollowsTheFocusedButton: Tab moves the heavy border, but a push button
+// focused by the mouse neither takes it nor is pressed by Enter.
 // The message loop still hands every message to IsDialogMessage first, for Tab, Alt and a
 // letter, Enter and Escape; what the dialog's own window procedure would add is here.
 #pragma once
