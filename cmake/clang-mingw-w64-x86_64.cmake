@@ -5,9 +5,9 @@
 #
 # clang's MinGW driver finds mingw-w64's C headers and import libraries by itself, but not
 # Debian's GCC folder, /usr/lib/gcc/x86_64-w64-mingw32/12-posix: a version with a suffix is no
-# version to it. Without help it would compile against the build machine's own libstdc++
-# (/usr/include/c++) and link no crtbegin.o. So this file names that folder: libstdc++'s
-# headers from it, and the GCC runtime (libgcc, libstdc++.a, crtbegin.o) linked from it.
+# version to it. Without help it compiles against the build machine's own libstdc++
+# (/usr/include/c++) and finds neither libstdc++.a, libgcc nor crtbegin.o to link. So this
+# file names that folder: libstdc++'s headers and the GCC runtime come from there.
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-x86_64.cmake)
 
 # C for GoogleTest's project() only.
@@ -19,8 +19,11 @@ set(CMAKE_CXX_COMPILER_TARGET ${QUORVEL_MINGW_TRIPLE})
 # The posix-thread GCC, the one the gcc build uses; the newest when there are several.
 file(GLOB quorvel_gcc_dirs /usr/lib/gcc/${QUORVEL_MINGW_TRIPLE}/*-posix)
 list(SORT quorvel_gcc_dirs COMPARE NATURAL ORDER DESCENDING)
-list(GET quorvel_gcc_dirs 0 quorvel_gcc_dir)
-set(QUORVEL_MINGW_GCC_DIR ${quorvel_gcc_dir} CACHE PATH "mingw-w64's posix-thread GCC folder: libstdc++ and the GCC runtime")
+set(quorvel_gcc_dir "")
+if(quorvel_gcc_dirs)
+  list(GET quorvel_gcc_dirs 0 quorvel_gcc_dir)
+endif()
+set(QUORVEL_MINGW_GCC_DIR "${quorvel_gcc_dir}" CACHE PATH "mingw-w64's posix-thread GCC folder: libstdc++ and the GCC runtime")
 if(NOT EXISTS ${QUORVEL_MINGW_GCC_DIR}/include/c++/${QUORVEL_MINGW_TRIPLE}/bits/c++config.h)
   message(FATAL_ERROR "No mingw-w64 libstdc++ in '${QUORVEL_MINGW_GCC_DIR}': install g++-mingw-w64-x86-64-posix or set QUORVEL_MINGW_GCC_DIR")
 endif()
