@@ -190,7 +190,7 @@ Commands::Commands(sim::Host& host, sim::sheet::Geometries& geometries, ServerCo
        }},
 
       // Watching.
-      {"ping", [this](const Words& w) { NoMoreThan(w, 1); return Reply{}; }},
+      {"ping", [](const Words& w) { NoMoreThan(w, 1); return Reply{}; }},
       {"get",
        [this](const Words& w) {
          NoMoreThan(w, 2);
