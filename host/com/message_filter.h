@@ -2,7 +2,6 @@
 // waiting or rejects it as busy.
 #pragma once
 
-#include "host/com/com_headers.h"
 #include "win32/com_on_stack.h"
 
 namespace host::com {

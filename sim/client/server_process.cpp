@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/com/com_headers.h"
+#include <windows.h>
+#include <objbase.h>
 
 namespace hostsim {
 

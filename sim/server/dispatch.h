@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "host/com/com_headers.h"
 #include "host/object.h"
-#include "sim/server/busy.h"
 #include "sim/script/commands.h"
+#include "sim/server/busy.h"
+#include "win32/com.h"
 
 namespace hostsim {
 
@@ -75,7 +75,7 @@ class ObjectTable {
   ObjectTable& operator=(const ObjectTable&) = delete;
 
   // The wrapper of `target`, made on first use, with a count of its own for the caller.
-  host::com::ComPtr<IDispatch> Wrap(const host::Ref& target, Kind kind);
+  win32::ComPtr<IDispatch> Wrap(const host::Ref& target, Kind kind);
 
   // Run when the last client lets go of the application.
   void OnApplicationReleased(std::function<void()> hook) { applicationReleased_ = std::move(hook); }
@@ -111,7 +111,7 @@ class ObjectTable {
   CallStats stats_;
   std::function<void()> applicationReleased_;
   EditHook clientEdit_;
-  std::map<Kind, host::com::ComPtr<ITypeInfo>> typeInfos_;
+  std::map<Kind, win32::ComPtr<ITypeInfo>> typeInfos_;
 };
 
 }  // namespace hostsim

@@ -8,7 +8,6 @@
 #include <sstream>
 #include <utility>
 
-#include "host/com/scoped.h"
 #include "sim/model/refusal.h"
 #include "sim/model/sim_host.h"
 #include "sim/script/commands.h"
@@ -16,6 +15,7 @@
 #include "sim/server/dispatch.h"
 #include "sim/server/identity.h"
 #include "sim/sheet/sheet_window.h"
+#include "win32/com.h"
 #include "win32/com_on_stack.h"
 #include "win32/message_filter.h"
 #include "win32/window_class.h"
@@ -24,7 +24,7 @@ namespace hostsim {
 
 namespace {
 
-using host::com::ComPtr;
+using win32::ComPtr;
 
 constexpr UINT kRunCommand = WM_APP + 1;  // lParam: Request*, sent from a pipe thread
 constexpr UINT kQuit = WM_APP + 2;        // posted once a quit's reply is on its way
@@ -156,7 +156,7 @@ LRESULT Server::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void Server::Run(const ServeOptions& options) {
-  host::com::UniqueCoInitialize apartment;
+  win32::UniqueCoInitialize apartment;
   if (!apartment.ok()) throw sim::Refusal("COM could not be started", sim::kExitCannotServe);
   if (!options.scenario.empty()) LoadScenario(options.scenario);
   if (std::exchange(quitRequested_, false)) return;

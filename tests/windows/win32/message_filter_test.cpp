@@ -2,13 +2,13 @@
 // and every count COM took on ours given back.
 #include <gtest/gtest.h>
 
-#include "host/com/scoped.h"
+#include "win32/com.h"
 #include "win32/com_on_stack.h"
 #include "win32/message_filter.h"
 
 namespace {
 
-using host::com::ComPtr;
+using win32::ComPtr;
 
 class Filter final : public win32::ComOnStack<IMessageFilter> {
  public:
@@ -29,7 +29,7 @@ ComPtr<IMessageFilter> CurrentFilter() {
 }
 
 TEST(UniqueMessageFilterTest, IsTheThreadsFilterForItsLifetimeThenPutsThePreviousOneBack) {
-  host::com::UniqueCoInitialize apartment;
+  win32::UniqueCoInitialize apartment;
   ASSERT_TRUE(apartment.ok());
   Filter outer, inner;
   {
