@@ -14,11 +14,6 @@
 
 namespace hostsim {
 
-namespace {
-
-namespace se = host::solid_edge;
-using win32::MakeBstr;
-
 enum class Access { Read, ReadWrite, Method };
 
 struct MemberInfo {
@@ -28,6 +23,11 @@ struct MemberInfo {
   Access access;
   std::optional<Kind> produces;   // the kind of object a read returns, if any
 };
+
+namespace {
+
+namespace se = host::solid_edge;
+using win32::MakeBstr;
 
 // Typed members carry the host's dispatch ids. Members reached by name get ids of
 // hostsim's choosing, distinct from those, so that a client mixing them up is caught.
@@ -238,57 +238,62 @@ HRESULT DispatchObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
   if (result) VariantInit(result);
 
   try {
-    if (flags & DISPATCH_PROPERTYPUT) {
-      if (member->access != Access::ReadWrite) return DISP_E_MEMBERNOTFOUND;
-      if (params->cNamedArgs != 1 || params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)
-        return DISP_E_PARAMNOTOPTIONAL;
-      if (params->cArgs != 1) return DISP_E_BADPARAMCOUNT;
-      std::optional<host::Value> value = ToValue(params->rgvarg[0]);
-      if (!value) {
-        if (arg_error) *arg_error = 0;
-        return DISP_E_TYPEMISMATCH;
-      }
-      target_.PutByName(member->name, *value);
-      table_->NoteEdit(*this, member->id);
-      return S_OK;
-    }
-
+    if (flags & DISPATCH_PROPERTYPUT) return Put(*member, *params, arg_error);
     if (params->cNamedArgs != 0) return DISP_E_NONAMEDARGS;
-    if (member->access == Access::Method) {
-      if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
-      if (params->cArgs != 0) return DISP_E_BADPARAMCOUNT;
-      target_.Call(host::Member{member->id, member->name});
-      table_->NoteEdit(*this, member->id);
-      return S_OK;
-    }
-
-    if (!(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
-    // rgvarg holds the arguments last first.
-    std::vector<host::Value> args;
-    for (UINT i = params->cArgs; i-- > 0;) {
-      std::optional<host::Value> arg = ToValue(params->rgvarg[i]);
-      if (!arg) {
-        if (arg_error) *arg_error = i;
-        return DISP_E_TYPEMISMATCH;
-      }
-      args.push_back(std::move(*arg));
-    }
-    host::Value value;
-    if (IsTyped(kind_)) {
-      value = target_.get()->Get(host::Member{member->id, member->name}, args);
-    } else {
-      if (!args.empty()) return DISP_E_BADPARAMCOUNT;
-      value = target_.GetByName(member->name);
-    }
-    if (!result) return S_OK;
-
-    *result = host::ole::ToVariant(value, host::Operation::Read, member->name, [&](const host::Ref& object) {
-                return table_->Wrap(object, member->produces.value_or(Kind::Element));
-              }).release();
-    return S_OK;
+    if (member->access == Access::Method) return CallMethod(*member, flags, *params);
+    return Read(*member, flags, *params, result, arg_error);
   } catch (const host::HostError& error) {
     return Answer(error, exception, arg_error);
   }
+}
+
+HRESULT DispatchObject::Put(const MemberInfo& member, const DISPPARAMS& params, UINT* arg_error) {
+  if (member.access != Access::ReadWrite) return DISP_E_MEMBERNOTFOUND;
+  if (params.cNamedArgs != 1 || params.rgdispidNamedArgs[0] != DISPID_PROPERTYPUT) return DISP_E_PARAMNOTOPTIONAL;
+  if (params.cArgs != 1) return DISP_E_BADPARAMCOUNT;
+  std::optional<host::Value> value = ToValue(params.rgvarg[0]);
+  if (!value) {
+    if (arg_error) *arg_error = 0;
+    return DISP_E_TYPEMISMATCH;
+  }
+  target_.PutByName(member.name, *value);
+  table_->NoteEdit(*this, member.id);
+  return S_OK;
+}
+
+HRESULT DispatchObject::CallMethod(const MemberInfo& member, WORD flags, const DISPPARAMS& params) {
+  if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
+  if (params.cArgs != 0) return DISP_E_BADPARAMCOUNT;
+  target_.Call(host::Member{member.id, member.name});
+  table_->NoteEdit(*this, member.id);
+  return S_OK;
+}
+
+HRESULT DispatchObject::Read(const MemberInfo& member, WORD flags, const DISPPARAMS& params, VARIANT* result,
+                             UINT* arg_error) {
+  if (!(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
+  // rgvarg holds the arguments last first.
+  std::vector<host::Value> args;
+  for (UINT i = params.cArgs; i-- > 0;) {
+    std::optional<host::Value> arg = ToValue(params.rgvarg[i]);
+    if (!arg) {
+      if (arg_error) *arg_error = i;
+      return DISP_E_TYPEMISMATCH;
+    }
+    args.push_back(std::move(*arg));
+  }
+  host::Value value;
+  if (IsTyped(kind_)) {
+    value = target_.get()->Get(host::Member{member.id, member.name}, args);
+  } else {
+    if (!args.empty()) return DISP_E_BADPARAMCOUNT;
+    value = target_.GetByName(member.name);
+  }
+  if (!result) return S_OK;
+  *result = host::ole::ToVariant(value, host::Operation::Read, member.name, [&](const host::Ref& object) {
+              return table_->Wrap(object, member.produces.value_or(Kind::Element));
+            }).release();
+  return S_OK;
 }
 
 // --- ObjectTable -------------------------------------------------------------------------

@@ -21,6 +21,7 @@ namespace hostsim {
 enum class Kind { Application, Document, Selection, Element, Style };
 
 class ObjectTable;
+struct MemberInfo;  // one member of an object's interface, as hostsim publishes it
 
 class DispatchObject final : public IDispatch, public IExternalConnection {
  public:
@@ -55,6 +56,11 @@ class DispatchObject final : public IDispatch, public IExternalConnection {
 
  private:
   ~DispatchObject();
+
+  // The three kinds of Invoke, once the member is known.
+  HRESULT Put(const MemberInfo& member, const DISPPARAMS& params, UINT* arg_error);
+  HRESULT CallMethod(const MemberInfo& member, WORD flags, const DISPPARAMS& params);
+  HRESULT Read(const MemberInfo& member, WORD flags, const DISPPARAMS& params, VARIANT* result, UINT* arg_error);
 
   ObjectTable* table_;  // null once orphaned
   host::Ref target_;

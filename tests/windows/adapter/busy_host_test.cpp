@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/com/com_automation.h"
+#include "host/scope_exit.h"
 #include "host/solid_edge.h"
 #include "sim/client/server_process.h"
 #include "win32/com.h"
@@ -98,14 +99,8 @@ class BusyHost : public testing::Test {
 
   host::Value ReadActiveDocument() {
     inCall_ = true;
-    try {
-      host::Value document = application_.Get(se::application::kActiveDocument);
-      inCall_ = false;
-      return document;
-    } catch (...) {
-      inCall_ = false;
-      throw;
-    }
+    const host::ScopeExit done([&] { inCall_ = false; });
+    return application_.Get(se::application::kActiveDocument);
   }
 
   bool HostTurnedCallsAway() {
