@@ -297,7 +297,7 @@ TEST_F(Adapter, FailuresCarryTheCodeTheMemberAndTheHostsDescription) {
     const char16_t* description;
   };
   const Row rows[] = {
-      {"plain HRESULT", Failing(DISP_E_MEMBERNOTFOUND), host::hr::kMemberNotFound, u""},
+      {"plain HRESULT", Failing(DISP_E_MEMBERNOTFOUND), DISP_E_MEMBERNOTFOUND, u""},
       {"exception with description",
        [](const fake::Invocation&, VARIANT*, EXCEPINFO* e) {
          e->scode = E_INVALIDARG;
@@ -524,7 +524,7 @@ TEST_F(Attach, FailsWhenNothingRunsOrTheNameIsUnknown) {
     std::int32_t code;
   };
   for (const Row& row : {Row{u"Quorvel.AdapterTest.Idle", host::hr::kUnavailable},
-                         Row{u"Quorvel.NoSuchProgram", host::hr::kInvalidClassString}}) {
+                         Row{u"Quorvel.NoSuchProgram", CO_E_CLASSSTRING}}) {
     SCOPED_TRACE(host::ToAsciiLossy(row.prog_id));
     try {
       automation.GetActiveObject(row.prog_id);
