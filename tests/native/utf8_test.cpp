@@ -3,16 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "sim/model/utf8.h"
 
 namespace {
 
 TEST(Utf8, ReplacingShowsEachByteThatIsNotUtf8AsOneReplacementCharacterAndKeepsTheRest) {
-  const struct {
-    std::string utf8;
-    std::u16string shown;
-  } cases[] = {
+  // What the model holds, and what the sheet shows.
+  const std::pair<std::string, std::u16string> cases[] = {
       {"Walls", u"Walls"},
       {"\xF0\x9F\x93\x90 \xC3\xBC", u"\U0001F4D0 \u00FC"},
       {"\xC3", u"\uFFFD"},                 // cut short at the end
@@ -22,8 +21,8 @@ TEST(Utf8, ReplacingShowsEachByteThatIsNotUtf8AsOneReplacementCharacterAndKeepsT
       {"\xFF" "abc", u"\uFFFD" "abc"},     // a byte no UTF-8 text holds
       {"x\xE2\x80\x94y\x80", u"x\u2014y\uFFFD"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(sim::FromUtf8(c.utf8, sim::BadBytes::Replace), c.shown) << testing::PrintToString(c.utf8);
+  for (const auto& [utf8, shown] : cases)
+    EXPECT_EQ(sim::FromUtf8(utf8, sim::BadBytes::Replace), shown) << testing::PrintToString(utf8);
 }
 
 }  // namespace
