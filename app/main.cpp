@@ -2,8 +2,8 @@
 #include <windows.h>
 
 #include "host/com/com_automation.h"
-#include "host/com/scoped.h"
 #include "ui/form1.h"
+#include "win32/com.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ int RunMessageLoop(ui::Form1& form) {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // Host calls are made from this thread only; the adapter's message filter keeps user input
   // out while one of them waits.
-  host::com::UniqueCoInitialize apartment;
+  win32::UniqueCoInitialize apartment;
   host::com::ComAutomation automation;
 
   ui::Form1 form(instance, automation);

@@ -5,6 +5,7 @@
 #include "core/eligibility.h"
 #include "core/line_type.h"
 #include "host/error.h"
+#include "host/scope_exit.h"
 #include "host/solid_edge.h"
 #include "host/value.h"
 
@@ -165,10 +166,7 @@ void HostSession::CopySourceStyle() {
   // arriving that way must not start a run inside this one.
   if (matching_) return;
   matching_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{matching_};
+  const host::ScopeExit done([&] { matching_ = false; });
 
   WorkingState& state = state_;
   const SourceValues values = ValuesToWrite();  // the same for every element of every run

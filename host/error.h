@@ -16,12 +16,10 @@ inline constexpr std::int32_t kFail = static_cast<std::int32_t>(0x80004005);
 inline constexpr std::int32_t kPointer = static_cast<std::int32_t>(0x80004003);
 inline constexpr std::int32_t kNoInterface = static_cast<std::int32_t>(0x80004002);
 inline constexpr std::int32_t kUnknownName = static_cast<std::int32_t>(0x80020006);
-inline constexpr std::int32_t kMemberNotFound = static_cast<std::int32_t>(0x80020003);
 inline constexpr std::int32_t kException = static_cast<std::int32_t>(0x80020009);
 inline constexpr std::int32_t kTypeMismatch = static_cast<std::int32_t>(0x80020005);
 inline constexpr std::int32_t kOverflow = static_cast<std::int32_t>(0x8002000A);
 inline constexpr std::int32_t kUnavailable = static_cast<std::int32_t>(0x800401E3);  // MK_E_UNAVAILABLE
-inline constexpr std::int32_t kInvalidClassString = static_cast<std::int32_t>(0x800401F3);
 inline constexpr std::int32_t kRetryLater = static_cast<std::int32_t>(0x8001010A);
 inline constexpr std::int32_t kCallRejected = static_cast<std::int32_t>(0x80010001);
 // The object's connection was cut while its server may still be running. Wine 8 answers

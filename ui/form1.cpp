@@ -12,6 +12,7 @@
 #include "ui/resource.h"
 #include "ui/twips.h"
 #include "ui/web_link_settings.h"
+#include "win32/wide.h"
 
 namespace ui {
 
@@ -266,7 +267,7 @@ void Form1::AddTooltips() {
 void Form1::ShowMessage(std::u16string_view text, core::MessageIcon icon) {
   // The caption is read now, as the title of every message.
   const std::wstring title = WindowText(hwnd_);
-  const std::wstring body(text.begin(), text.end());
+  const std::wstring body = win32::WideString(text);
   // At start-up the window is still hidden: the box stands on its own, with a taskbar entry,
   // rather than hang off a window nobody can see.
   const HWND owner = IsWindowVisible(hwnd_) ? hwnd_ : nullptr;

@@ -23,21 +23,22 @@
 #include "core/form_port.h"
 #include "host/com/com_automation.h"
 #include "host/com/com_object.h"
-#include "host/com/scoped.h"
 #include "host/error.h"
+#include "host/ole/guid.h"
 #include "host/solid_edge.h"
 #include "sim/client/control_client.h"
 #include "sim/client/server_process.h"
 #include "tests/windows/ui/driver.h"
 #include "tests/windows/ui/threads.h"
+#include "win32/com.h"
 #include "win32/unique.h"
 
 namespace {
 
 namespace se = host::solid_edge;
-using host::com::ComPtr;
-using host::com::UniqueBstr;
-using host::com::UniqueVariant;
+using win32::ComPtr;
+using win32::UniqueBstr;
+using win32::UniqueVariant;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kSmall = 100;
@@ -87,7 +88,7 @@ ComPtr<IDispatch> ObjectOf(UniqueVariant value) {
 
 ComPtr<IDispatch> Typed(const ComPtr<IDispatch>& object, const host::Guid& iid) {
   ComPtr<IDispatch> typed;
-  Check(object->QueryInterface(host::com::ToGuid(iid), reinterpret_cast<void**>(typed.GetAddressOf())),
+  Check(object->QueryInterface(host::ole::ToGuid(iid), reinterpret_cast<void**>(typed.GetAddressOf())),
         "QueryInterface");
   return typed;
 }
@@ -342,7 +343,7 @@ double MiB(double bytes) { return bytes / (1024.0 * 1024.0); }
 int wmain(int argc, wchar_t** argv) {
   const int rounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 5;
 
-  host::com::UniqueCoInitialize apartment;
+  win32::UniqueCoInitialize apartment;
   if (!apartment.ok()) Fail("COM did not start");
   hostsim::ServerProcess hostsim(hostsim::WindowsPath(QUORVEL_HOSTSIM_EXE), Scenario());
   if (!hostsim.failure().empty()) Fail(hostsim.failure());
@@ -352,7 +353,7 @@ int wmain(int argc, wchar_t** argv) {
   core::HostSession logic(automation, form);
   logic.ConnectAndCapture();
   const core::WorkingState& state = logic.state();
-  const Captured source{UniqueBstr(state.strLayer), state.lngColor, state.dblWidth, UniqueBstr(state.strDashName)};
+  const Captured source{win32::MakeBstr(state.strLayer), state.lngColor, state.dblWidth, win32::MakeBstr(state.strDashName)};
   IDispatch* document = host::com::ComObject::DispatchOf(*state.objDoc.get());
   if (!document) Fail("the start-up document is not a COM object");
 

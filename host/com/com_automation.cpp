@@ -3,11 +3,13 @@
 #include <string>
 
 #include "host/com/com_object.h"
-#include "host/com/scoped.h"
 #include "host/com/variant.h"
 #include "host/error.h"
 
 namespace host::com {
+
+using win32::ComPtr;
+using win32::UniqueVariant;
 
 namespace {
 
@@ -29,7 +31,7 @@ UniqueVariant Converted(const Value& value, VARTYPE type, std::u16string_view me
 ComAutomation::ComAutomation(RetryPolicy policy) : policy_(policy), filterRegistration_(&filter_) {}
 
 Ref ComAutomation::GetActiveObject(std::u16string_view prog_id) {
-  const std::wstring name(prog_id.begin(), prog_id.end());
+  const std::wstring name = win32::WideString(prog_id);
   CLSID clsid{};
   HRESULT hr = CLSIDFromProgID(name.c_str(), &clsid);
   if (FAILED(hr)) throw HostError(hr, Operation::Attach, Text(prog_id));
@@ -49,7 +51,7 @@ Ref ComAutomation::GetActiveObject(std::u16string_view prog_id) {
 
 Text ComAutomation::ToText(const Value& value, std::u16string_view member) const {
   UniqueVariant text = Converted(value, VT_BSTR, member, kWantedText);
-  return UniqueBstr::Adopt(std::exchange(text->bstrVal, nullptr)).text();
+  return win32::TextOf(text->bstrVal);
 }
 
 std::int32_t ComAutomation::ToInt32(const Value& value, std::u16string_view member) const {

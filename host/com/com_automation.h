@@ -5,7 +5,7 @@
 #include "host/automation.h"
 #include "host/com/message_filter.h"
 #include "host/com/retry.h"
-#include "win32/message_filter.h"
+#include "win32/message_filter_registration.h"
 
 namespace host::com {
 
@@ -32,7 +32,7 @@ class ComAutomation final : public Automation {
  private:
   RetryPolicy policy_;
   MessageFilter filter_;
-  win32::UniqueMessageFilter filterRegistration_;
+  win32::UniqueMessageFilterRegistration filterRegistration_;
 };
 
 }  // namespace host::com

@@ -5,8 +5,13 @@
 
 #include "host/com/variant.h"
 #include "host/error.h"
+#include "host/ole/guid.h"
 
 namespace host::com {
+
+using win32::ComPtr;
+using win32::UniqueExcepInfo;
+using win32::UniqueVariant;
 
 Ref ComObject::Wrap(ComPtr<IDispatch> dispatch, const RetryPolicy& policy) {
   if (!dispatch) return Ref();
@@ -58,7 +63,7 @@ void ComObject::Call(const Member& member) {
 }
 
 Ref ComObject::Query(const Guid& iid) {
-  const GUID wanted = ToGuid(iid);
+  const GUID wanted = ole::ToGuid(iid);
   ComPtr<IDispatch> typed;
   // The interface is dual: its first methods are IDispatch's, which is how it is called.
   BusyWait wait(policy_);
@@ -66,12 +71,12 @@ Ref ComObject::Query(const Guid& iid) {
     return dispatch_->QueryInterface(wanted, reinterpret_cast<void**>(typed.ReleaseAndGetAddressOf()));
   });
   if (FAILED(hr)) throw HostError(hr, Operation::Query, u"QueryInterface");
-  if (!typed) throw HostError(E_POINTER, Operation::Query, u"QueryInterface");
+  if (!typed) throw HostError(hr::kPointer, Operation::Query, u"QueryInterface");
   return Wrap(std::move(typed), policy_);
 }
 
 DISPID ComObject::IdOf(std::u16string_view name, Operation operation, BusyWait& wait) {
-  std::wstring wide(name.begin(), name.end());
+  std::wstring wide = win32::WideString(name);
   LPOLESTR names[] = {wide.data()};
   DISPID id = DISPID_UNKNOWN;
   HRESULT hr = RetryWhileBusy(wait, [&] {

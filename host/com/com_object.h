@@ -4,12 +4,11 @@
 #include <span>
 #include <string_view>
 
-#include "host/com/com_headers.h"
 #include "host/com/retry.h"
-#include "host/com/scoped.h"
 #include "host/error.h"
 #include "host/object.h"
 #include "host/value.h"
+#include "win32/com.h"
 
 namespace host::com {
 
@@ -22,7 +21,7 @@ namespace host::com {
 class ComObject final : public Object {
  public:
   // An empty reference for a null pointer.
-  static Ref Wrap(ComPtr<IDispatch> dispatch, const RetryPolicy& policy);
+  static Ref Wrap(win32::ComPtr<IDispatch> dispatch, const RetryPolicy& policy);
   // The interface behind `object` when it is one of ours; borrowed.
   static IDispatch* DispatchOf(const Object& object);
 
@@ -36,17 +35,17 @@ class ComObject final : public Object {
   Ref Query(const Guid& iid) override;
 
  private:
-  ComObject(ComPtr<IDispatch> dispatch, const RetryPolicy& policy)
+  ComObject(win32::ComPtr<IDispatch> dispatch, const RetryPolicy& policy)
       : dispatch_(std::move(dispatch)), policy_(policy) {}
   ~ComObject() = default;
 
   // Each operation makes one BusyWait and hands it to every call it makes.
   DISPID IdOf(std::u16string_view name, Operation operation, BusyWait& wait);
   // `result` is null for a property put.
-  void Invoke(DISPID id, WORD flags, std::span<UniqueVariant> reversed_args, bool named_put,
-              UniqueVariant* result, Operation operation, std::u16string_view member, BusyWait& wait);
+  void Invoke(DISPID id, WORD flags, std::span<win32::UniqueVariant> reversed_args, bool named_put,
+              win32::UniqueVariant* result, Operation operation, std::u16string_view member, BusyWait& wait);
 
-  ComPtr<IDispatch> dispatch_;
+  win32::ComPtr<IDispatch> dispatch_;
   RetryPolicy policy_;
   unsigned long refs_ = 1;
 };

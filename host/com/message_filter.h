@@ -2,14 +2,13 @@
 // waiting or rejects it as busy.
 #pragma once
 
-#include "host/com/com_headers.h"
-#include "win32/com_on_stack.h"
+#include "win32/not_owned_by_com.h"
 
 namespace host::com {
 
 // Lives inside its owner (ComAutomation), which registers it on the thread for as long as it
 // lives itself and so outlasts every count COM holds.
-class MessageFilter final : public win32::ComOnStack<IMessageFilter> {
+class MessageFilter final : public win32::NotOwnedByCom<IMessageFilter> {
  public:
   // IMessageFilter
   DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD call_type, HTASK caller, DWORD tick_count,

@@ -4,9 +4,11 @@
 // is a name lookup and an invoke, and the user was promised one wait, not two.
 #pragma once
 
+#include <windows.h>
+
 #include <chrono>
 
-#include "host/com/com_headers.h"
+#include "host/error.h"
 
 namespace host::com {
 
@@ -26,12 +28,6 @@ struct RetryPolicy {
   const RetryClock* clock = nullptr;        // borrowed; null for the real one
 };
 
-// RPC_E_SERVERCALL_RETRYLATER and RPC_E_CALL_REJECTED: the host did not run the call, so
-// running it again is safe.
-inline bool IsRejectedAsBusy(HRESULT hr) {
-  return hr == RPC_E_SERVERCALL_RETRYLATER || hr == RPC_E_CALL_REJECTED;
-}
-
 // The waiting left to one host operation: made when the operation starts and handed to
 // every call it makes.
 class BusyWait {
@@ -42,7 +38,9 @@ class BusyWait {
 
   // Waits one interval and returns true, or returns false at once when that wait would
   // end past the limit. The real clock lets the thread's windows repaint while it waits;
-  // input stays queued until the call is done, so no handler runs in the middle of another.
+  // posted input stays queued until the call is done, so no click or key starts a handler
+  // inside another. Sent messages are still delivered: a close request sent during a busy
+  // Match runs CleanUp1 inside the Match, which then ends the program there.
   bool Again();
 
  private:
@@ -52,7 +50,8 @@ class BusyWait {
   std::chrono::steady_clock::time_point start_;
 };
 
-// Runs `attempt` (returning an HRESULT) until it is not rejected as busy or the
+// Runs `attempt` (returning an HRESULT) until the host no longer rejects it as busy
+// (HostError::Kind::Busy: it did not run the call, so running it again is safe) or the
 // operation's wait is used up; returns the last HRESULT.
 //
 // The thread's message filter hands every rejection straight back (as Wine does anyway,
@@ -62,7 +61,7 @@ template <class Attempt>
 HRESULT RetryWhileBusy(BusyWait& wait, Attempt&& attempt) {
   for (;;) {
     HRESULT hr = attempt();
-    if (!IsRejectedAsBusy(hr) || !wait.Again()) return hr;
+    if (HostError::KindOf(hr) != HostError::Kind::Busy || !wait.Again()) return hr;
   }
 }
 

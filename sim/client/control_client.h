@@ -14,7 +14,6 @@
 #include <string_view>
 #include <utility>
 
-#include "host/com/com_headers.h"
 #include "sim/script/reply.h"
 #include "win32/unique.h"
 

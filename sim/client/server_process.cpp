@@ -1,10 +1,14 @@
 #include "sim/client/server_process.h"
 
+#include <windows.h>
+#include <objbase.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 
-#include "host/com/com_headers.h"
+#include "sim/model/utf8.h"
+#include "win32/wide.h"
 
 namespace hostsim {
 
@@ -30,7 +34,7 @@ void EnsureRegistered(const std::wstring& exe) {
 }  // namespace
 
 std::wstring WindowsPath(std::string_view build_path) {
-  std::wstring path(build_path.begin(), build_path.end());
+  std::wstring path = win32::WideString(sim::FromUtf8(build_path));
   for (wchar_t& c : path)
     if (c == L'/') c = L'\\';
   // Wine shows the Unix file system as drive Z:.

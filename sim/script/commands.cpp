@@ -80,207 +80,45 @@ std::string Describe(const sim::CallRecord& call) {
 
 // --- the commands ------------------------------------------------------------------------
 
+// The language's table of contents: each command and the member that runs it.
+const Commands::Entry Commands::kCommands[] = {
+    // Building the drawing.
+    {"document", &Commands::Document},
+    {"element", &Commands::Element},
+    {"set", &Commands::Set},
+    {"select", &Commands::Select},
+    {"active", &Commands::Active},
+    {"counts", &Commands::Counts},
+    {"application", &Commands::Application},
+    // Faults.
+    {"fault", &Commands::Fault},
+    {"disconnect", &Commands::Disconnect},
+    {"busy", &Commands::Busy},
+    // Watching.
+    {"ping", &Commands::Ping},
+    {"get", &Commands::Get},
+    {"selection", &Commands::Selection},
+    {"refs", &Commands::Refs},
+    {"live", &Commands::Live},
+    {"calls", &Commands::Calls},
+    {"releases", &Commands::Releases},
+    {"stats", &Commands::Stats},
+    {"log", &Commands::Log},
+    {"clear", &Commands::Clear},
+    {"quit", &Commands::Quit},
+};
+
 Commands::Commands(sim::Host& host, sim::sheet::Geometries& geometries, ServerControl& server)
-    : host_(host), geometries_(geometries), server_(server) {
-  handlers_ = {
-      // Building the drawing.
-      {"document",
-       [this](const Words& w) {
-         const std::string& name = Positional(w, 1, "a document name");
-         std::int32_t kind = host::solid_edge::document::kDraft;
-         for (std::size_t i = 2; i < w.size(); ++i) {
-           if (w[i].key != "kind") Fail("a document has no property \"" + w[i].value + "\"");
-           kind = w[i].value == "draft" ? host::solid_edge::document::kDraft : ParseInt32(w[i].value, "kind");
-         }
-         for (const std::string& existing : host_.DocumentNames())
-           if (existing == name) Fail("document " + name + " exists already");
-         host_.AddDocument(name, kind);
-         return Reply{};
-       }},
-      {"element",
-       [this](const Words& w) {
-         const std::string& document = Positional(w, 1, "a document name");
-         Drawn drawn;
-         drawn.element.name = Positional(w, 2, "an element name");
-         bool typed = false;
-         for (std::size_t i = 3; i < w.size(); ++i) {
-           SetProperty(drawn, w[i]);
-           typed = typed || w[i].key == "type";
-         }
-         if (!typed) Fail("element " + drawn.element.name + " needs a type=");
-         const std::string name = drawn.element.name;
-         host_.AddElement(document, std::move(drawn.element));
-         if (!drawn.geometry.kind.empty()) geometries_[name] = std::move(drawn.geometry);
-         return Reply{};
-       }},
-      {"set",
-       [this](const Words& w) {
-         sim::ElementData& element = host_.element(Positional(w, 1, "an element name"));
-         auto geometry = geometries_.find(element.name);
-         Drawn changed{element, geometry == geometries_.end() ? sim::sheet::Geometry{} : geometry->second};
-         for (std::size_t i = 2; i < w.size(); ++i) SetProperty(changed, w[i]);  // all or nothing
-         element = std::move(changed.element);
-         if (!changed.geometry.kind.empty()) geometries_[element.name] = std::move(changed.geometry);
-         return Reply{};
-       }},
-      {"select",
-       [this](const Words& w) {
-         const std::string& document = Positional(w, 1, "a document name");
-         std::vector<std::string> names;
-         for (std::size_t i = 2; i < w.size(); ++i) names.push_back(Positional(w, i, "an element name"));
-         host_.Select(document, names);
-         return Reply{};
-       }},
-      {"active",
-       [this](const Words& w) {
-         if (w.size() == 1) return Reply{true, {host_.ActiveDocument().empty() ? "none" : host_.ActiveDocument()}};
-         NoMoreThan(w, 2);
-         const std::string& name = Positional(w, 1, "a document name or none");
-         host_.SetActiveDocument(name == "none" ? std::string() : name);
-         return Reply{};
-       }},
-      {"counts",
-       [this](const Words& w) {
-         const std::string& document = Positional(w, 1, "a document name");
-         std::vector<std::int32_t> counts;
-         for (std::size_t i = 2; i < w.size(); ++i) counts.push_back(ParseInt32(Positional(w, i, "a count"), "count"));
-         if (counts.empty()) Fail("expected at least one count");
-         host_.ScriptCounts(document, std::move(counts));
-         return Reply{};
-       }},
-      {"application",
-       [this](const Words& w) {
-         host_.SetApplicationOffersInterface(Choice(w, "interface", "no-interface"));
-         return Reply{};
-       }},
-
-      // Faults.
-      {"fault",
-       [this](const Words& w) {
-         sim::Fault fault;
-         fault.object = Positional(w, 1, "an object id or *");
-         fault.member = Positional(w, 2, "a member name or *");
-         for (std::size_t i = 3; i < w.size(); ++i) {
-           if (w[i].key == "nth") {
-             fault.nth = static_cast<int>(ParseCount(w[i].value, "nth"));
-           } else if (w[i].key == "code") {
-             fault.code = ParseInt32(w[i].value, "code");
-           } else if (w[i].key == "text") {
-             fault.description = FromUtf8(w[i].value);
-           } else {
-             Fail("a fault has no property \"" + (w[i].key.empty() ? w[i].value : w[i].key) + "\"");
-           }
-         }
-         host_.InjectFault(std::move(fault));
-         return Reply{};
-       }},
-      {"disconnect",
-       [this](const Words& w) {
-         NoMoreThan(w, 2);
-         const std::string& document = Positional(w, 1, "a document name");
-         host_.Selection(document);  // refuses a document that does not exist
-         int cut = server_.Disconnect({document, document + ".selection"});
-         return Reply{true, {std::to_string(cut)}};
-       }},
-      {"busy",
-       [this](const Words& w) {
-         NoMoreThan(w, 2);
-         server_.StartBusy(std::chrono::milliseconds(ParseCount(Positional(w, 1, "milliseconds"), "busy")));
-         return Reply{};
-       }},
-
-      // Watching.
-      {"ping", [](const Words& w) { NoMoreThan(w, 1); return Reply{}; }},
-      {"get",
-       [this](const Words& w) {
-         NoMoreThan(w, 2);
-         return Reply{true, {Describe(host_.element(Positional(w, 1, "an element name")), geometries_)}};
-       }},
-      {"selection",
-       [this](const Words& w) {
-         NoMoreThan(w, 2);
-         return Reply{true, host_.Selection(Positional(w, 1, "a document name"))};
-       }},
-      {"refs",
-       [this](const Words& w) {
-         NoMoreThan(w, 2);
-         Reply reply;
-         if (w.size() == 2) {
-           long count = 0;
-           for (const auto& [id, refs] : server_.ClientReferences())
-             if (id == w[1].value) count += refs;
-           reply.lines.push_back(std::to_string(count));
-         } else {
-           for (const auto& [id, refs] : server_.ClientReferences())
-             reply.lines.push_back(id + " " + std::to_string(refs));
-         }
-         return reply;
-       }},
-      {"live",
-       [this](const Words& w) {
-         NoMoreThan(w, 1);
-         return Reply{true, {std::to_string(server_.LiveObjects())}};
-       }},
-      {"calls",
-       [this](const Words& w) {
-         NoMoreThan(w, 1);
-         Reply reply;
-         // hostsim's own counts on the model are not the client's business.
-         for (const sim::CallRecord& call : host_.calls())
-           if (call.kind != sim::CallKind::Release) reply.lines.push_back(Describe(call));
-         return reply;
-       }},
-      {"releases", [this](const Words& w) { NoMoreThan(w, 1); return Reply{true, server_.Releases()}; }},
-      {"stats",
-       [this](const Words& w) {
-         NoMoreThan(w, 1);
-         CallStats s = server_.Stats();
-         return Reply{true,
-                      {"invokes=" + std::to_string(s.invokes) + " names=" + std::to_string(s.names) +
-                       " queries=" + std::to_string(s.queries) + " rejected=" + std::to_string(s.rejected) + " filtered=" + std::to_string(s.filtered)}};
-       }},
-      {"log",
-       [this](const Words& w) {
-         host_.SetLogging(Choice(w, "on", "off"));
-         return Reply{};
-       }},
-      {"clear",
-       [this](const Words& w) {
-         std::vector<std::string> what;
-         for (std::size_t i = 1; i < w.size(); ++i) what.push_back(Positional(w, i, "what to clear"));
-         if (what.empty()) what = {"calls", "releases", "stats"};
-         for (const std::string& item : what) {
-           if (item == "calls") {
-             host_.ClearCalls();
-           } else if (item == "releases") {
-             server_.ClearReleases();
-           } else if (item == "stats") {
-             server_.ClearStats();
-           } else if (item == "faults") {
-             host_.ClearFaults();
-           } else {
-             Fail("cannot clear \"" + item + "\": calls, releases, stats or faults");
-           }
-         }
-         return Reply{};
-       }},
-      {"quit",
-       [this](const Words& w) {
-         NoMoreThan(w, 1);
-         server_.RequestQuit();
-         return Reply{};
-       }},
-  };
-}
+    : host_(host), geometries_(geometries), server_(server) {}
 
 Reply Commands::Execute(std::string_view line) {
   try {
     Words words = SplitWords(line);
     if (words.empty()) return Reply{};
     if (!words[0].key.empty() || words[0].quoted) Fail("a line starts with a command");
-    auto handler = handlers_.find(words[0].value);
-    if (handler == handlers_.end()) Fail("unknown command \"" + words[0].value + "\"");
-    return handler->second(words);
+    for (const Entry& command : kCommands)
+      if (command.name == words[0].value) return (this->*command.run)(words);
+    Fail("unknown command \"" + words[0].value + "\"");
   } catch (const sim::Refusal& refusal) {
     return Reply::Error(refusal.what());
   }
@@ -297,6 +135,203 @@ void Commands::RunScenario(std::string_view text, std::string_view file_name) {
     Reply reply = Execute(line);
     if (!reply.ok) Fail(std::string(file_name) + ":" + std::to_string(number) + ": " + reply.lines.front());
   }
+}
+
+// --- building the drawing ----------------------------------------------------------------
+
+Reply Commands::Document(const Words& w) {
+  const std::string& name = Positional(w, 1, "a document name");
+  std::int32_t kind = host::solid_edge::document::kDraft;
+  for (std::size_t i = 2; i < w.size(); ++i) {
+    if (w[i].key != "kind") Fail("a document has no property \"" + w[i].value + "\"");
+    kind = w[i].value == "draft" ? host::solid_edge::document::kDraft : ParseInt32(w[i].value, "kind");
+  }
+  for (const std::string& existing : host_.DocumentNames())
+    if (existing == name) Fail("document " + name + " exists already");
+  host_.AddDocument(name, kind);
+  return Reply{};
+}
+
+Reply Commands::Element(const Words& w) {
+  const std::string& document = Positional(w, 1, "a document name");
+  Drawn drawn;
+  drawn.element.name = Positional(w, 2, "an element name");
+  bool typed = false;
+  for (std::size_t i = 3; i < w.size(); ++i) {
+    SetProperty(drawn, w[i]);
+    typed = typed || w[i].key == "type";
+  }
+  if (!typed) Fail("element " + drawn.element.name + " needs a type=");
+  const std::string name = drawn.element.name;
+  host_.AddElement(document, std::move(drawn.element));
+  if (!drawn.geometry.kind.empty()) geometries_[name] = std::move(drawn.geometry);
+  return Reply{};
+}
+
+Reply Commands::Set(const Words& w) {
+  sim::ElementData& element = host_.element(Positional(w, 1, "an element name"));
+  auto geometry = geometries_.find(element.name);
+  Drawn changed{element, geometry == geometries_.end() ? sim::sheet::Geometry{} : geometry->second};
+  for (std::size_t i = 2; i < w.size(); ++i) SetProperty(changed, w[i]);  // all or nothing
+  element = std::move(changed.element);
+  if (!changed.geometry.kind.empty()) geometries_[element.name] = std::move(changed.geometry);
+  return Reply{};
+}
+
+Reply Commands::Select(const Words& w) {
+  const std::string& document = Positional(w, 1, "a document name");
+  std::vector<std::string> names;
+  for (std::size_t i = 2; i < w.size(); ++i) names.push_back(Positional(w, i, "an element name"));
+  host_.Select(document, names);
+  return Reply{};
+}
+
+Reply Commands::Active(const Words& w) {
+  if (w.size() == 1) return Reply{true, {host_.ActiveDocument().empty() ? "none" : host_.ActiveDocument()}};
+  NoMoreThan(w, 2);
+  const std::string& name = Positional(w, 1, "a document name or none");
+  host_.SetActiveDocument(name == "none" ? std::string() : name);
+  return Reply{};
+}
+
+Reply Commands::Counts(const Words& w) {
+  const std::string& document = Positional(w, 1, "a document name");
+  std::vector<std::int32_t> counts;
+  for (std::size_t i = 2; i < w.size(); ++i) counts.push_back(ParseInt32(Positional(w, i, "a count"), "count"));
+  if (counts.empty()) Fail("expected at least one count");
+  host_.ScriptCounts(document, std::move(counts));
+  return Reply{};
+}
+
+Reply Commands::Application(const Words& w) {
+  host_.SetApplicationOffersInterface(Choice(w, "interface", "no-interface"));
+  return Reply{};
+}
+
+// --- faults ------------------------------------------------------------------------------
+
+Reply Commands::Fault(const Words& w) {
+  sim::Fault fault;
+  fault.object = Positional(w, 1, "an object id or *");
+  fault.member = Positional(w, 2, "a member name or *");
+  for (std::size_t i = 3; i < w.size(); ++i) {
+    if (w[i].key == "nth") {
+      fault.nth = static_cast<int>(ParseCount(w[i].value, "nth"));
+    } else if (w[i].key == "code") {
+      fault.code = ParseInt32(w[i].value, "code");
+    } else if (w[i].key == "text") {
+      fault.description = FromUtf8(w[i].value);
+    } else {
+      Fail("a fault has no property \"" + (w[i].key.empty() ? w[i].value : w[i].key) + "\"");
+    }
+  }
+  host_.InjectFault(std::move(fault));
+  return Reply{};
+}
+
+Reply Commands::Disconnect(const Words& w) {
+  NoMoreThan(w, 2);
+  const std::string& document = Positional(w, 1, "a document name");
+  host_.Selection(document);  // refuses a document that does not exist
+  int cut = server_.Disconnect({document, document + ".selection"});
+  return Reply{true, {std::to_string(cut)}};
+}
+
+Reply Commands::Busy(const Words& w) {
+  NoMoreThan(w, 2);
+  server_.StartBusy(std::chrono::milliseconds(ParseCount(Positional(w, 1, "milliseconds"), "busy")));
+  return Reply{};
+}
+
+// --- watching ----------------------------------------------------------------------------
+
+Reply Commands::Ping(const Words& w) {
+  NoMoreThan(w, 1);
+  return Reply{};
+}
+
+Reply Commands::Get(const Words& w) {
+  NoMoreThan(w, 2);
+  return Reply{true, {Describe(host_.element(Positional(w, 1, "an element name")), geometries_)}};
+}
+
+Reply Commands::Selection(const Words& w) {
+  NoMoreThan(w, 2);
+  return Reply{true, host_.Selection(Positional(w, 1, "a document name"))};
+}
+
+Reply Commands::Refs(const Words& w) {
+  NoMoreThan(w, 2);
+  Reply reply;
+  if (w.size() == 2) {
+    long count = 0;
+    for (const auto& [id, refs] : server_.ClientReferences())
+      if (id == w[1].value) count += refs;
+    reply.lines.push_back(std::to_string(count));
+  } else {
+    for (const auto& [id, refs] : server_.ClientReferences())
+      reply.lines.push_back(id + " " + std::to_string(refs));
+  }
+  return reply;
+}
+
+Reply Commands::Live(const Words& w) {
+  NoMoreThan(w, 1);
+  return Reply{true, {std::to_string(server_.LiveObjects())}};
+}
+
+Reply Commands::Calls(const Words& w) {
+  NoMoreThan(w, 1);
+  Reply reply;
+  // hostsim's own counts on the model are not the client's business.
+  for (const sim::CallRecord& call : host_.calls())
+    if (call.kind != sim::CallKind::Release) reply.lines.push_back(Describe(call));
+  return reply;
+}
+
+Reply Commands::Releases(const Words& w) {
+  NoMoreThan(w, 1);
+  return Reply{true, server_.Releases()};
+}
+
+Reply Commands::Stats(const Words& w) {
+  NoMoreThan(w, 1);
+  CallStats s = server_.Stats();
+  return Reply{true,
+               {"invokes=" + std::to_string(s.invokes) + " names=" + std::to_string(s.names) + " queries=" +
+                std::to_string(s.queries) + " rejected=" + std::to_string(s.rejected) +
+                " filtered=" + std::to_string(s.filtered)}};
+}
+
+Reply Commands::Log(const Words& w) {
+  host_.SetLogging(Choice(w, "on", "off"));
+  return Reply{};
+}
+
+Reply Commands::Clear(const Words& w) {
+  std::vector<std::string> what;
+  for (std::size_t i = 1; i < w.size(); ++i) what.push_back(Positional(w, i, "what to clear"));
+  if (what.empty()) what = {"calls", "releases", "stats"};
+  for (const std::string& item : what) {
+    if (item == "calls") {
+      host_.ClearCalls();
+    } else if (item == "releases") {
+      server_.ClearReleases();
+    } else if (item == "stats") {
+      server_.ClearStats();
+    } else if (item == "faults") {
+      host_.ClearFaults();
+    } else {
+      Fail("cannot clear \"" + item + "\": calls, releases, stats or faults");
+    }
+  }
+  return Reply{};
+}
+
+Reply Commands::Quit(const Words& w) {
+  NoMoreThan(w, 1);
+  server_.RequestQuit();
+  return Reply{};
 }
 
 }  // namespace hostsim

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,7 +66,38 @@ class Commands {
   sim::Host& host_;
   sim::sheet::Geometries& geometries_;
   ServerControl& server_;
-  std::map<std::string, std::function<Reply(const std::vector<Word>&)>, std::less<>> handlers_;
+
+  using Words = std::vector<Word>;
+  struct Entry {
+    std::string_view name;
+    Reply (Commands::*run)(const Words& words);
+  };
+  static const Entry kCommands[];
+
+  // Building the drawing.
+  Reply Document(const Words& words);
+  Reply Element(const Words& words);
+  Reply Set(const Words& words);
+  Reply Select(const Words& words);
+  Reply Active(const Words& words);
+  Reply Counts(const Words& words);
+  Reply Application(const Words& words);
+  // Faults.
+  Reply Fault(const Words& words);
+  Reply Disconnect(const Words& words);
+  Reply Busy(const Words& words);
+  // Watching.
+  Reply Ping(const Words& words);
+  Reply Get(const Words& words);
+  Reply Selection(const Words& words);
+  Reply Refs(const Words& words);
+  Reply Live(const Words& words);
+  Reply Calls(const Words& words);
+  Reply Releases(const Words& words);
+  Reply Stats(const Words& words);
+  Reply Log(const Words& words);
+  Reply Clear(const Words& words);
+  Reply Quit(const Words& words);
 };
 
 }  // namespace hostsim

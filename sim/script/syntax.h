@@ -10,6 +10,7 @@
 
 #include "host/text.h"
 #include "host/value.h"
+#include "sim/model/utf8.h"
 #include "sim/sheet/geometry.h"
 
 namespace hostsim {
@@ -45,11 +46,8 @@ std::string FormatValue(const host::Value& value);
 sim::sheet::Geometry ParseGeometry(const std::string& text);
 std::string FormatGeometry(const sim::sheet::Geometry& geometry);
 
-// How texts travel in scenario files and on the pipe. FromUtf8 refuses bytes that are not
-// UTF-8; ToUtf8 passes an unpaired surrogate through as its own code.
-host::Text FromUtf8(std::string_view utf8);
-std::string ToUtf8(std::u16string_view text);
-// A wide text of the system (a path, a command-line word: UTF-16 on Windows), the same way.
-std::string ToUtf8(std::wstring_view text);
+// Texts are written in UTF-8, as the model names things.
+using sim::FromUtf8;
+using sim::ToUtf8;
 
 }  // namespace hostsim

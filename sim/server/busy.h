@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "win32/com_on_stack.h"
+#include "win32/not_owned_by_com.h"
 
 namespace hostsim {
 
@@ -19,7 +19,7 @@ class BusyClock {
 };
 
 // Lives in the server, longer than any count COM takes.
-class BusyMessageFilter final : public win32::ComOnStack<IMessageFilter> {
+class BusyMessageFilter final : public win32::NotOwnedByCom<IMessageFilter> {
  public:
   explicit BusyMessageFilter(const BusyClock& clock) : clock_(clock) {}
 

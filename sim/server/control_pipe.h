@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/com/com_headers.h"
+#include <windows.h>
+
 #include "sim/client/control_client.h"
 
 namespace hostsim {

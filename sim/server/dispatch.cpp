@@ -5,18 +5,14 @@
 #include <cwctype>
 #include <span>
 
-#include "host/com/scoped.h"
 #include "host/error.h"
+#include "host/ole/guid.h"
+#include "host/ole/variant.h"
 #include "host/solid_edge.h"
 #include "host/value.h"
 #include "sim/model/sim_host.h"
 
 namespace hostsim {
-
-namespace {
-
-namespace se = host::solid_edge;
-using host::com::UniqueBstr;
 
 enum class Access { Read, ReadWrite, Method };
 
@@ -27,6 +23,11 @@ struct MemberInfo {
   Access access;
   std::optional<Kind> produces;   // the kind of object a read returns, if any
 };
+
+namespace {
+
+namespace se = host::solid_edge;
+using win32::MakeBstr;
 
 // Typed members carry the host's dispatch ids. Members reached by name get ids of
 // hostsim's choosing, distinct from those, so that a client mixing them up is caught.
@@ -79,7 +80,7 @@ std::optional<host::Guid> InterfaceOf(Kind kind) {
 
 bool IsHostInterface(REFIID iid) {
   for (const host::Guid& known : {se::kApplicationIid, se::kDocumentIid, se::kSelectionIid})
-    if (iid == host::com::ToGuid(known)) return true;
+    if (iid == host::ole::ToGuid(known)) return true;
   return false;
 }
 
@@ -115,30 +116,15 @@ HRESULT Answer(const host::HostError& error, EXCEPINFO* exception, UINT* arg_err
   }
   *exception = EXCEPINFO{};
   exception->scode = code;
-  exception->bstrSource = UniqueBstr(u"hostsim").release();
-  if (!error.description().empty()) exception->bstrDescription = UniqueBstr(error.description()).release();
+  exception->bstrSource = MakeBstr(u"hostsim").release();
+  if (!error.description().empty()) exception->bstrDescription = MakeBstr(error.description()).release();
   return DISP_E_EXCEPTION;
 }
 
 // The variant types the host exchanges. A by-reference argument is read through, as
-// automation's own coercion does; anything else is a type mismatch.
+// automation's own coercion does; anything else, objects included, is a type mismatch.
 std::optional<host::Value> ToValue(const VARIANT& in) {
-  const VARIANT* v = &in;
-  if (V_VT(v) == (VT_BYREF | VT_VARIANT)) v = V_VARIANTREF(v);
-  const bool byRef = V_VT(v) & VT_BYREF;
-  switch (V_VT(v) & ~VT_BYREF) {
-    case VT_EMPTY: return host::Value();
-    case VT_NULL: return host::Value::Null();
-    case VT_I2: return host::Value::I2(byRef ? *V_I2REF(v) : V_I2(v));
-    case VT_I4: return host::Value::I4(byRef ? *V_I4REF(v) : V_I4(v));
-    case VT_R8: return host::Value::R8(byRef ? *V_R8REF(v) : V_R8(v));
-    case VT_BOOL: return host::Value::Bool((byRef ? *V_BOOLREF(v) : V_BOOL(v)) != VARIANT_FALSE);
-    case VT_BSTR: {
-      BSTR text = byRef ? *V_BSTRREF(v) : V_BSTR(v);
-      return host::Value::Str(text ? host::com::ToText(text, SysStringLen(text)) : host::Text());
-    }
-    default: return std::nullopt;
-  }
+  return host::ole::ToValue(in, [](IDispatch*) { return std::nullopt; });
 }
 
 }  // namespace
@@ -252,74 +238,62 @@ HRESULT DispatchObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
   if (result) VariantInit(result);
 
   try {
-    if (flags & DISPATCH_PROPERTYPUT) {
-      if (member->access != Access::ReadWrite) return DISP_E_MEMBERNOTFOUND;
-      if (params->cNamedArgs != 1 || params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)
-        return DISP_E_PARAMNOTOPTIONAL;
-      if (params->cArgs != 1) return DISP_E_BADPARAMCOUNT;
-      std::optional<host::Value> value = ToValue(params->rgvarg[0]);
-      if (!value) {
-        if (arg_error) *arg_error = 0;
-        return DISP_E_TYPEMISMATCH;
-      }
-      target_.PutByName(member->name, *value);
-      table_->NoteEdit(*this, member->id);
-      return S_OK;
-    }
-
+    if (flags & DISPATCH_PROPERTYPUT) return Put(*member, *params, arg_error);
     if (params->cNamedArgs != 0) return DISP_E_NONAMEDARGS;
-    if (member->access == Access::Method) {
-      if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
-      if (params->cArgs != 0) return DISP_E_BADPARAMCOUNT;
-      target_.Call(host::Member{member->id, member->name});
-      table_->NoteEdit(*this, member->id);
-      return S_OK;
-    }
-
-    if (!(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
-    // rgvarg holds the arguments last first.
-    std::vector<host::Value> args;
-    for (UINT i = params->cArgs; i-- > 0;) {
-      std::optional<host::Value> arg = ToValue(params->rgvarg[i]);
-      if (!arg) {
-        if (arg_error) *arg_error = i;
-        return DISP_E_TYPEMISMATCH;
-      }
-      args.push_back(std::move(*arg));
-    }
-    host::Value value;
-    if (IsTyped(kind_)) {
-      value = target_.get()->Get(host::Member{member->id, member->name}, args);
-    } else {
-      if (!args.empty()) return DISP_E_BADPARAMCOUNT;
-      value = target_.GetByName(member->name);
-    }
-    if (!result) return S_OK;
-
-    switch (value.type()) {
-      case host::ValueType::Empty: break;
-      case host::ValueType::Null: V_VT(result) = VT_NULL; break;
-      case host::ValueType::Int16: V_VT(result) = VT_I2; V_I2(result) = *value.get_if<std::int16_t>(); break;
-      case host::ValueType::Int32: V_VT(result) = VT_I4; V_I4(result) = *value.get_if<std::int32_t>(); break;
-      case host::ValueType::Double: V_VT(result) = VT_R8; V_R8(result) = *value.get_if<double>(); break;
-      case host::ValueType::Boolean:
-        V_VT(result) = VT_BOOL;
-        V_BOOL(result) = *value.get_if<bool>() ? VARIANT_TRUE : VARIANT_FALSE;
-        break;
-      case host::ValueType::Text:
-        V_VT(result) = VT_BSTR;
-        V_BSTR(result) = UniqueBstr(*value.get_if<host::Text>()).release();
-        break;
-      case host::ValueType::Object:
-        V_VT(result) = VT_DISPATCH;
-        V_DISPATCH(result) =
-            table_->Wrap(*value.get_if<host::Ref>(), member->produces.value_or(Kind::Element)).Detach();
-        break;
-    }
-    return S_OK;
+    if (member->access == Access::Method) return CallMethod(*member, flags, *params);
+    return Read(*member, flags, *params, result, arg_error);
   } catch (const host::HostError& error) {
     return Answer(error, exception, arg_error);
   }
+}
+
+HRESULT DispatchObject::Put(const MemberInfo& member, const DISPPARAMS& params, UINT* arg_error) {
+  if (member.access != Access::ReadWrite) return DISP_E_MEMBERNOTFOUND;
+  if (params.cNamedArgs != 1 || params.rgdispidNamedArgs[0] != DISPID_PROPERTYPUT) return DISP_E_PARAMNOTOPTIONAL;
+  if (params.cArgs != 1) return DISP_E_BADPARAMCOUNT;
+  std::optional<host::Value> value = ToValue(params.rgvarg[0]);
+  if (!value) {
+    if (arg_error) *arg_error = 0;
+    return DISP_E_TYPEMISMATCH;
+  }
+  target_.PutByName(member.name, *value);
+  table_->NoteEdit(*this, member.id);
+  return S_OK;
+}
+
+HRESULT DispatchObject::CallMethod(const MemberInfo& member, WORD flags, const DISPPARAMS& params) {
+  if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
+  if (params.cArgs != 0) return DISP_E_BADPARAMCOUNT;
+  target_.Call(host::Member{member.id, member.name});
+  table_->NoteEdit(*this, member.id);
+  return S_OK;
+}
+
+HRESULT DispatchObject::Read(const MemberInfo& member, WORD flags, const DISPPARAMS& params, VARIANT* result,
+                             UINT* arg_error) {
+  if (!(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
+  // rgvarg holds the arguments last first.
+  std::vector<host::Value> args;
+  for (UINT i = params.cArgs; i-- > 0;) {
+    std::optional<host::Value> arg = ToValue(params.rgvarg[i]);
+    if (!arg) {
+      if (arg_error) *arg_error = i;
+      return DISP_E_TYPEMISMATCH;
+    }
+    args.push_back(std::move(*arg));
+  }
+  host::Value value;
+  if (IsTyped(kind_)) {
+    value = target_.get()->Get(host::Member{member.id, member.name}, args);
+  } else {
+    if (!args.empty()) return DISP_E_BADPARAMCOUNT;
+    value = target_.GetByName(member.name);
+  }
+  if (!result) return S_OK;
+  *result = host::ole::ToVariant(value, host::Operation::Read, member.name, [&](const host::Ref& object) {
+              return table_->Wrap(object, member.produces.value_or(Kind::Element));
+            }).release();
+  return S_OK;
 }
 
 // --- ObjectTable -------------------------------------------------------------------------
@@ -330,13 +304,13 @@ ObjectTable::~ObjectTable() {
   for (auto& [model, object] : live_) object->Orphan();
 }
 
-host::com::ComPtr<IDispatch> ObjectTable::Wrap(const host::Ref& target, Kind kind) {
+win32::ComPtr<IDispatch> ObjectTable::Wrap(const host::Ref& target, Kind kind) {
   auto it = live_.find(target.get());
-  if (it != live_.end()) return host::com::ComPtr<IDispatch>(it->second);
+  if (it != live_.end()) return win32::ComPtr<IDispatch>(it->second);
   // Born with no count: the pointer returned takes the first.
   auto* object = new DispatchObject(*this, target, kind);
   live_.emplace(target.get(), object);
-  return host::com::ComPtr<IDispatch>(object);
+  return win32::ComPtr<IDispatch>(object);
 }
 
 void ObjectTable::Forget(host::Object* model) { live_.erase(model); }
@@ -352,13 +326,13 @@ void ObjectTable::NoteEdit(const DispatchObject& object, DISPID member) {
 
 void ObjectTable::DisconnectAll() {
   // Disconnecting releases COM's counts, which may end wrappers: work on a copy.
-  std::vector<host::com::ComPtr<IDispatch>> objects;
+  std::vector<win32::ComPtr<IDispatch>> objects;
   for (auto& [model, object] : live_) objects.emplace_back(object);
   for (auto& object : objects) CoDisconnectObject(object.Get(), 0);
 }
 
 int ObjectTable::Disconnect(const std::vector<std::string>& ids) {
-  std::vector<host::com::ComPtr<IDispatch>> objects;
+  std::vector<win32::ComPtr<IDispatch>> objects;
   for (auto& [model, object] : live_)
     if (std::find(ids.begin(), ids.end(), object->id()) != ids.end()) objects.emplace_back(object);
   for (auto& object : objects) CoDisconnectObject(object.Get(), 0);
@@ -382,14 +356,14 @@ long ObjectTable::LiveObjects() const {
 ITypeInfo* ObjectTable::TypeInfo(Kind kind) {
   auto known = typeInfos_.find(kind);
   if (known != typeInfos_.end()) return known->second.Get();
-  host::com::ComPtr<ITypeInfo>& info = typeInfos_[kind];  // a failure is remembered too
+  win32::ComPtr<ITypeInfo>& info = typeInfos_[kind];  // a failure is remembered too
   std::optional<host::Guid> iid = InterfaceOf(kind);
   wchar_t path[MAX_PATH];
-  host::com::ComPtr<ITypeLib> typeLib;
+  win32::ComPtr<ITypeLib> typeLib;
   // The typelib is the exe's own resource.
   if (iid && GetModuleFileNameW(nullptr, path, MAX_PATH) &&
       SUCCEEDED(LoadTypeLibEx(path, REGKIND_NONE, typeLib.GetAddressOf())))
-    typeLib->GetTypeInfoOfGuid(host::com::ToGuid(*iid), info.GetAddressOf());
+    typeLib->GetTypeInfoOfGuid(host::ole::ToGuid(*iid), info.GetAddressOf());
   return info.Get();
 }
 

@@ -11,16 +11,17 @@
 #include <utility>
 #include <vector>
 
-#include "host/com/com_headers.h"
 #include "host/object.h"
-#include "sim/server/busy.h"
 #include "sim/script/commands.h"
+#include "sim/server/busy.h"
+#include "win32/com.h"
 
 namespace hostsim {
 
 enum class Kind { Application, Document, Selection, Element, Style };
 
 class ObjectTable;
+struct MemberInfo;  // one member of an object's interface, as hostsim publishes it
 
 class DispatchObject final : public IDispatch, public IExternalConnection {
  public:
@@ -56,6 +57,11 @@ class DispatchObject final : public IDispatch, public IExternalConnection {
  private:
   ~DispatchObject();
 
+  // The three kinds of Invoke, once the member is known.
+  HRESULT Put(const MemberInfo& member, const DISPPARAMS& params, UINT* arg_error);
+  HRESULT CallMethod(const MemberInfo& member, WORD flags, const DISPPARAMS& params);
+  HRESULT Read(const MemberInfo& member, WORD flags, const DISPPARAMS& params, VARIANT* result, UINT* arg_error);
+
   ObjectTable* table_;  // null once orphaned
   host::Ref target_;
   host::Object* key_;   // the model object, as the table knows it
@@ -75,7 +81,7 @@ class ObjectTable {
   ObjectTable& operator=(const ObjectTable&) = delete;
 
   // The wrapper of `target`, made on first use, with a count of its own for the caller.
-  host::com::ComPtr<IDispatch> Wrap(const host::Ref& target, Kind kind);
+  win32::ComPtr<IDispatch> Wrap(const host::Ref& target, Kind kind);
 
   // Run when the last client lets go of the application.
   void OnApplicationReleased(std::function<void()> hook) { applicationReleased_ = std::move(hook); }
@@ -111,7 +117,7 @@ class ObjectTable {
   CallStats stats_;
   std::function<void()> applicationReleased_;
   EditHook clientEdit_;
-  std::map<Kind, host::com::ComPtr<ITypeInfo>> typeInfos_;
+  std::map<Kind, win32::ComPtr<ITypeInfo>> typeInfos_;
 };
 
 }  // namespace hostsim

@@ -2,7 +2,7 @@
 // the host's ProgID, and its type library.
 #pragma once
 
-#include "host/com/com_headers.h"
+#include <windows.h>
 
 namespace hostsim {
 

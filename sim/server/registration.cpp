@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "host/com/com_headers.h"
-#include "host/com/scoped.h"
+#include "host/ole/guid.h"
 #include "host/solid_edge.h"
 #include "sim/model/refusal.h"
 #include "sim/script/syntax.h"
 #include "sim/server/identity.h"
+#include "win32/com.h"
 
 #if defined(__MINGW32__)
 // In oleaut32 since Windows Vista, but not declared by mingw-w64's oleauto.h.
@@ -24,7 +24,7 @@ namespace hostsim {
 
 namespace {
 
-using host::com::ComPtr;
+using win32::ComPtr;
 
 const std::wstring kClasses = L"Software\\Classes\\";
 const std::wstring kProgId = L"SolidEdge.Application";
@@ -154,7 +154,7 @@ std::vector<std::wstring> HostInterfaces() {
   std::vector<std::wstring> keys;
   for (const host::Guid& iid : {host::solid_edge::kApplicationIid, host::solid_edge::kDocumentIid,
                                 host::solid_edge::kSelectionIid})
-    keys.push_back(kClasses + L"Interface\\" + GuidText(host::com::ToGuid(iid)));
+    keys.push_back(kClasses + L"Interface\\" + GuidText(host::ole::ToGuid(iid)));
   return keys;
 }
 
@@ -202,7 +202,7 @@ void Register(bool force) {
     Say(L"hostsim: registering over another server, as asked (--force):" + list);
   }
 
-  host::com::UniqueCoInitialize com;
+  win32::UniqueCoInitialize com;
   if (!WriteClass(kUserClasses, exe)) Refuse(L"cannot write " + std::wstring(kUserClasses.name));
   const bool merged = !ProgIdNamesUs();
   if (merged) {

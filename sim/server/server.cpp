@@ -8,7 +8,7 @@
 #include <sstream>
 #include <utility>
 
-#include "host/com/scoped.h"
+#include "host/scope_exit.h"
 #include "sim/model/refusal.h"
 #include "sim/model/sim_host.h"
 #include "sim/script/commands.h"
@@ -16,15 +16,16 @@
 #include "sim/server/dispatch.h"
 #include "sim/server/identity.h"
 #include "sim/sheet/sheet_window.h"
-#include "win32/com_on_stack.h"
-#include "win32/message_filter.h"
+#include "win32/com.h"
+#include "win32/message_filter_registration.h"
+#include "win32/not_owned_by_com.h"
 #include "win32/window_class.h"
 
 namespace hostsim {
 
 namespace {
 
-using host::com::ComPtr;
+using win32::ComPtr;
 
 constexpr UINT kRunCommand = WM_APP + 1;  // lParam: Request*, sent from a pipe thread
 constexpr UINT kQuit = WM_APP + 2;        // posted once a quit's reply is on its way
@@ -35,18 +36,6 @@ struct Request {
   bool quit = false;
 };
 
-// Runs `undo` on the way out of its scope, however it is left.
-class Undo {
- public:
-  explicit Undo(std::function<void()> undo) : undo_(std::move(undo)) {}
-  Undo(const Undo&) = delete;
-  Undo& operator=(const Undo&) = delete;
-  ~Undo() { undo_(); }
-
- private:
-  std::function<void()> undo_;
-};
-
 void Print(FILE* stream, const std::string& text) {
   std::fputs((text + "\n").c_str(), stream);
   std::fflush(stream);
@@ -54,7 +43,7 @@ void Print(FILE* stream, const std::string& text) {
 
 // Hands out the application when COM starts hostsim to create one (CoCreateInstance). Lives
 // on the server's stack for as long as it is registered.
-class ApplicationFactory final : public win32::ComOnStack<IClassFactory> {
+class ApplicationFactory final : public win32::NotOwnedByCom<IClassFactory> {
  public:
   explicit ApplicationFactory(IDispatch* application) : application_(application) {}
 
@@ -102,7 +91,12 @@ class Server final : public ServerControl {
   friend LRESULT CALLBACK win32::WindowProcOf(HWND, UINT, WPARAM, LPARAM);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void LoadScenario(const std::wstring& path);
+  // The steps of Run that are not owners themselves. The cookies are Run's to revoke.
+  static DWORD RegisterFactory(IClassFactory& factory);
+  static DWORD RegisterRunning(IDispatch* application);
+  void StartControlPipe(ControlPipeServer& pipe, const std::wstring& name);
   void CreateControlWindow();
+  void OpenSheet();
 
   // Declared first, so that it outlives every wrapper that points into it.
   sim::Host model_;
@@ -156,16 +150,16 @@ LRESULT Server::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void Server::Run(const ServeOptions& options) {
-  host::com::UniqueCoInitialize apartment;
+  win32::UniqueCoInitialize apartment;
   if (!apartment.ok()) throw sim::Refusal("COM could not be started", sim::kExitCannotServe);
   if (!options.scenario.empty()) LoadScenario(options.scenario);
   if (std::exchange(quitRequested_, false)) return;
 
   // What follows is taken back on every way out, in the reverse order.
-  const win32::UniqueMessageFilter filterRegistration(&filter_);
+  const win32::UniqueMessageFilterRegistration filterRegistration(&filter_);
 
   ComPtr<IDispatch> application = objects_.Wrap(model_.Application(), Kind::Application);
-  const Undo disconnect([&] {
+  const host::ScopeExit disconnect([&] {
     objects_.DisconnectAll();
     application.Reset();
   });
@@ -173,32 +167,55 @@ void Server::Run(const ServeOptions& options) {
 
   // Started by COM for one client: done when that client is.
   if (options.embedding) objects_.OnApplicationReleased([] { PostQuitMessage(0); });
-  DWORD classCookie = 0;
-  if (options.embedding &&
-      FAILED(CoRegisterClassObject(kClsid, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &classCookie)))
-    throw sim::Refusal("COM refused the class registration", sim::kExitCannotServe);
-  const Undo revokeClass([&] {
+  const DWORD classCookie = options.embedding ? RegisterFactory(factory) : 0;
+  const host::ScopeExit revokeClass([&] {
     if (classCookie) CoRevokeClassObject(classCookie);
   });
+  const DWORD rotCookie = RegisterRunning(application.Get());
+  const host::ScopeExit revokeActive([&] { RevokeActiveObject(rotCookie, nullptr); });
 
-  // How clients find the host: "SolidEdge.Application" names hostsim's class in the
-  // registry, and the application is in the running object table under that class. The
-  // table holds it weakly (hostsim holds it anyway), so that COM tells the application
-  // when the last client lets go of it.
-  DWORD rotCookie = 0;
-  HRESULT registered = RegisterActiveObject(application.Get(), kClsid, ACTIVEOBJECT_WEAK, &rotCookie);
+  ControlPipeServer pipe;
+  StartControlPipe(pipe, options.pipeName);
+  // Closing the sheet ends hostsim, as closing Solid Edge would.
+  if (options.window) OpenSheet();
+  const host::ScopeExit closeSheet([&] { sheet_.reset(); });
+  // The pipe is the ready signal: it exists only once the application is attachable.
+  Print(stdout, "hostsim: running as SolidEdge.Application; control pipe " + ToUtf8(PipePath(options.pipeName)));
+
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+DWORD Server::RegisterFactory(IClassFactory& factory) {
+  DWORD cookie = 0;
+  if (FAILED(CoRegisterClassObject(kClsid, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie)))
+    throw sim::Refusal("COM refused the class registration", sim::kExitCannotServe);
+  return cookie;
+}
+
+// How clients find the host: "SolidEdge.Application" names hostsim's class in the
+// registry, and the application is in the running object table under that class. The
+// table holds it weakly (hostsim holds it anyway), so that COM tells the application
+// when the last client lets go of it.
+DWORD Server::RegisterRunning(IDispatch* application) {
+  DWORD cookie = 0;
+  HRESULT registered = RegisterActiveObject(application, kClsid, ACTIVEOBJECT_WEAK, &cookie);
   if (registered != S_OK) {
-    if (SUCCEEDED(registered)) RevokeActiveObject(rotCookie, nullptr);
+    if (SUCCEEDED(registered)) RevokeActiveObject(cookie, nullptr);
     throw sim::Refusal(registered == MK_S_MONIKERALREADYREGISTERED
                            ? "another hostsim is running already"
                            : "the running object table refused the application",
                        sim::kExitCannotServe);
   }
-  const Undo revokeActive([&] { RevokeActiveObject(rotCookie, nullptr); });
+  return cookie;
+}
 
-  ControlPipeServer pipe;
+void Server::StartControlPipe(ControlPipeServer& pipe, const std::wstring& name) {
   CreateControlWindow();
-  pipe.Open(options.pipeName);
+  pipe.Open(name);
   HWND window = hwnd_;
   pipe.Start([window](const std::string& line) {
     Request request{line, {}, false};
@@ -208,31 +225,22 @@ void Server::Run(const ServeOptions& options) {
     if (request.quit) PostMessageW(window, kQuit, 0, 0);
     return request.reply;
   });
-  // Closing the sheet ends hostsim, as closing Solid Edge would.
-  if (options.window) {
-    sheet_.emplace(model_, geometries_);
-    // Serving goes on without it: the host is still there for its clients.
-    if (!sheet_->Create(SW_SHOWNORMAL)) Print(stderr, "hostsim: the sheet window could not be created");
-    // A client's write shows at once; members 6 and 9 of a selection are the sheet's steps
-    // after an edit.
-    objects_.OnClientEdit([this](Kind kind, const std::string& id, DISPID member) {
-      if (!sheet_) return;
-      if (kind == Kind::Selection) {
-        sheet_->AfterEdit(model_.DocumentOfSelection(id), member);
-      } else {
-        sheet_->Refresh();
-      }
-    });
-  }
-  const Undo closeSheet([&] { sheet_.reset(); });
-  // The pipe is the ready signal: it exists only once the application is attachable.
-  Print(stdout, "hostsim: running as SolidEdge.Application; control pipe " + ToUtf8(PipePath(options.pipeName)));
+}
 
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
+void Server::OpenSheet() {
+  sheet_.emplace(model_, geometries_);
+  // Serving goes on without it: the host is still there for its clients.
+  if (!sheet_->Create(SW_SHOWNORMAL)) Print(stderr, "hostsim: the sheet window could not be created");
+  // A client's write shows at once; members 6 and 9 of a selection are the sheet's steps
+  // after an edit.
+  objects_.OnClientEdit([this](Kind kind, const std::string& id, DISPID member) {
+    if (!sheet_) return;
+    if (kind == Kind::Selection) {
+      sheet_->AfterEdit(model_.DocumentOfSelection(id), member);
+    } else {
+      sheet_->Refresh();
+    }
+  });
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <utility>
 
+#include "sim/model/utf8.h"
 #include "sim/sheet/pixels.h"
 #include "win32/dib_section.h"
 #include "win32/unique.h"
+#include "win32/wide.h"
 
 namespace sim::sheet {
 
@@ -101,15 +103,10 @@ void Disc(HDC dc, Point centre, double radius, COLORREF colour) {
           static_cast<int>(std::lround(centre.x + radius)) + 1, static_cast<int>(std::lround(centre.y + radius)) + 1);
 }
 
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(length, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-  return wide;
-}
+// The model's names are UTF-8; a name that is not is still shown.
+std::wstring Wide(const std::string& utf8) { return win32::WideString(sim::FromUtf8(utf8, sim::BadBytes::Replace)); }
 
-std::wstring Wide(const host::Text& text) { return std::wstring(text.begin(), text.end()); }
+std::wstring Wide(const host::Text& text) { return win32::WideString(text); }
 
 std::wstring Number(double value) {
   wchar_t buffer[32];
@@ -223,62 +220,8 @@ const SheetWindow::Scene& SheetWindow::CurrentScene() {
   scene->sheetArea = {client.left, client.top, panelLeft, statusTop};
   scene->panel = {panelLeft, client.top, client.right, statusTop};
   scene->status = {client.left, statusTop, client.right, client.bottom};
-
-  Bounds drawing;
-  if (!scene->document.empty()) {
-    scene->selection = host_.Selection(scene->document);
-    for (const std::string& name : host_.ElementNames(scene->document)) {
-      scene->elements.push_back(host_.element(name));
-      auto geometry = geometries_.find(name);
-      scene->geometries.push_back(geometry == geometries_.end() ? Geometry{} : geometry->second);
-    }
-    // Elements given no geometry go in a grid to the right of those that have some.
-    const auto drawn = [&](std::size_t i) {
-      return !scene->geometries[i].kind.empty() && !ProblemWith(scene->geometries[i]);
-    };
-    for (std::size_t i = 0; i < scene->elements.size(); ++i)
-      if (drawn(i)) drawing.Add(ShapeOf(scene->geometries[i], scene->elements[i].type, 0, {}).bounds());
-    const Point gridOrigin = drawing.empty() ? Point{kFrameLeft + 10, 190} : Point{drawing.max.x + 15, drawing.max.y};
-    int slot = 0;
-    for (std::size_t i = 0; i < scene->elements.size(); ++i) {
-      const sim::ElementData& element = scene->elements[i];
-      scene->shapes.push_back(ShapeOf(scene->geometries[i], element.type, drawn(i) ? 0 : slot++, gridOrigin));
-      drawing.Add(scene->shapes.back().bounds());
-      scene->selected.push_back(std::find(scene->selection.begin(), scene->selection.end(), element.name) !=
-                                scene->selection.end());
-    }
-  }
-  scene->paper = PaperFor(drawing);
-  const RECT& area = scene->sheetArea;
-  scene->view = Fit(scene->paper, {double(area.left), double(area.top)},
-                    {double(area.right - area.left), double(area.bottom - area.top)}, Px(kPaperMargin));
-  for (const sim::ElementData& element : scene->elements)
-    scene->penPixels.push_back(PenPixels(element.width, scene->view.scale));
-
-  // The side list: as many rows as fit, from the first one scrolled to, and a scroll bar
-  // beside them when there are more.
-  const RECT& panel = scene->panel;
-  scene->list = {panel.left, std::min<LONG>(panel.top + Px(kPanelHeaderHeight), panel.bottom), panel.right, panel.bottom};
-  const std::size_t rows = scene->elements.size();
-  scene->fit = static_cast<std::size_t>((scene->list.bottom - scene->list.top) / Px(kRowHeight));
-  firstRow_ = FirstShownRow(static_cast<std::ptrdiff_t>(firstRow_), rows, scene->fit);
-  const bool scrolls = rows > scene->fit;
-  const int barWidth = scrolls ? GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_) : 0;
-  for (std::size_t i = 0; i < rows; ++i) {
-    const bool shown = i >= firstRow_ && i < firstRow_ + scene->fit;
-    const LONG top = scene->list.top + static_cast<LONG>(i - std::min(i, firstRow_)) * Px(kRowHeight);
-    scene->rows.push_back(shown ? RECT{panel.left, top, panel.right - barWidth, top + Px(kRowHeight)} : RECT{});
-  }
-  if (scrollBar_) {
-    if (scrolls) {
-      MoveWindow(scrollBar_, panel.right - barWidth, scene->list.top, barWidth, scene->list.bottom - scene->list.top,
-                 TRUE);
-      SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, static_cast<int>(rows) - 1,
-                      static_cast<UINT>(scene->fit), static_cast<int>(firstRow_), 0};
-      SetScrollInfo(scrollBar_, SB_CTL, &info, TRUE);
-    }
-    ShowWindow(scrollBar_, scrolls ? SW_SHOWNA : SW_HIDE);
-  }
+  LayOutDrawing(*scene);
+  LayOutSideList(*scene);
 
   std::wstring caption = scene->document.empty() ? L"hostsim" : Wide(scene->document) + L" - hostsim";
   if (hwnd_) SetWindowTextW(hwnd_, caption.c_str());
@@ -286,6 +229,65 @@ const SheetWindow::Scene& SheetWindow::CurrentScene() {
   dirty_ = false;
   if (hover_ && *hover_ >= scene_->elements.size()) hover_.reset();
   return *scene_;
+}
+
+void SheetWindow::LayOutDrawing(Scene& scene) const {
+  Bounds drawing;
+  if (!scene.document.empty()) {
+    scene.selection = host_.Selection(scene.document);
+    for (const std::string& name : host_.ElementNames(scene.document)) {
+      scene.elements.push_back(host_.element(name));
+      auto geometry = geometries_.find(name);
+      scene.geometries.push_back(geometry == geometries_.end() ? Geometry{} : geometry->second);
+    }
+    // Elements given no geometry go in a grid to the right of those that have some.
+    const auto drawn = [&](std::size_t i) {
+      return !scene.geometries[i].kind.empty() && !ProblemWith(scene.geometries[i]);
+    };
+    for (std::size_t i = 0; i < scene.elements.size(); ++i)
+      if (drawn(i)) drawing.Add(ShapeOf(scene.geometries[i], scene.elements[i].type, 0, {}).bounds());
+    const Point gridOrigin = drawing.empty() ? Point{kFrameLeft + 10, 190} : Point{drawing.max.x + 15, drawing.max.y};
+    int slot = 0;
+    for (std::size_t i = 0; i < scene.elements.size(); ++i) {
+      const sim::ElementData& element = scene.elements[i];
+      scene.shapes.push_back(ShapeOf(scene.geometries[i], element.type, drawn(i) ? 0 : slot++, gridOrigin));
+      drawing.Add(scene.shapes.back().bounds());
+      scene.selected.push_back(std::find(scene.selection.begin(), scene.selection.end(), element.name) !=
+                               scene.selection.end());
+    }
+  }
+  scene.paper = PaperFor(drawing);
+  const RECT& area = scene.sheetArea;
+  scene.view = Fit(scene.paper, {double(area.left), double(area.top)},
+                   {double(area.right - area.left), double(area.bottom - area.top)}, Px(kPaperMargin));
+  for (const sim::ElementData& element : scene.elements)
+    scene.penPixels.push_back(PenPixels(element.width, scene.view.scale));
+}
+
+// As many rows as fit, from the first one scrolled to, and a scroll bar beside them when
+// there are more.
+void SheetWindow::LayOutSideList(Scene& scene) {
+  const RECT& panel = scene.panel;
+  scene.list = {panel.left, std::min<LONG>(panel.top + Px(kPanelHeaderHeight), panel.bottom), panel.right, panel.bottom};
+  const std::size_t rows = scene.elements.size();
+  scene.fit = static_cast<std::size_t>((scene.list.bottom - scene.list.top) / Px(kRowHeight));
+  firstRow_ = FirstShownRow(static_cast<std::ptrdiff_t>(firstRow_), rows, scene.fit);
+  const bool scrolls = rows > scene.fit;
+  const int barWidth = scrolls ? GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_) : 0;
+  for (std::size_t i = 0; i < rows; ++i) {
+    const bool shown = i >= firstRow_ && i < firstRow_ + scene.fit;
+    const LONG top = scene.list.top + static_cast<LONG>(i - std::min(i, firstRow_)) * Px(kRowHeight);
+    scene.rows.push_back(shown ? RECT{panel.left, top, panel.right - barWidth, top + Px(kRowHeight)} : RECT{});
+  }
+  if (scrollBar_) {
+    if (scrolls) {
+      MoveWindow(scrollBar_, panel.right - barWidth, scene.list.top, barWidth, scene.list.bottom - scene.list.top, TRUE);
+      SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, static_cast<int>(rows) - 1,
+                      static_cast<UINT>(scene.fit), static_cast<int>(firstRow_), 0};
+      SetScrollInfo(scrollBar_, SB_CTL, &info, TRUE);
+    }
+    ShowWindow(scrollBar_, scrolls ? SW_SHOWNA : SW_HIDE);
+  }
 }
 
 std::optional<std::size_t> SheetWindow::ElementAt(POINT at) {
@@ -302,6 +304,36 @@ std::optional<std::size_t> SheetWindow::ElementAt(POINT at) {
 
 // --- painting ----------------------------------------------------------------------------
 
+namespace {
+
+// The title block's lines, in millimetres of paper: in the frame's bottom right corner, a
+// row of two cells above another, the right-hand column split off.
+struct TitleBlock {
+  double left, right, bottom, top, middle, split;
+};
+
+TitleBlock TitleBlockOf(const Bounds& paper) {
+  const double right = paper.max.x - kFrameOther, bottom = paper.min.y + kFrameOther;
+  return {right - kTitleWidth, right, bottom, bottom + kTitleHeight, bottom + kTitleHeight / 2, right - kTitleSplit};
+}
+
+// The symbol of a point: a cross of arms `arm` long about `c`.
+void StrokeCross(HDC dc, Point c, double arm, double factor) {
+  StrokePath(dc, {{c.x - arm, c.y}, {c.x + arm, c.y}}, factor);
+  StrokePath(dc, {{c.x, c.y - arm}, {c.x, c.y + arm}}, factor);
+}
+
+// The symbol of an element of a kind the sheet does not draw: a crossed-out square.
+void StrokeMarker(HDC dc, Point c, double r, double factor) {
+  StrokePath(dc, {{c.x - r, c.y - r}, {c.x + r, c.y - r}, {c.x + r, c.y + r}, {c.x - r, c.y + r}, {c.x - r, c.y - r}}, factor);
+  StrokePath(dc, {{c.x - r, c.y - r}, {c.x + r, c.y + r}}, factor);
+  StrokePath(dc, {{c.x - r, c.y + r}, {c.x + r, c.y - r}}, factor);
+}
+
+COLORREF InkOf(const sim::ElementData& element) { return ToColorRef(InkOnPaper(FromLinearColor(element.color))); }
+
+}  // namespace
+
 void SheetWindow::OnPaint() {
   const win32::UniquePaintDC paint(hwnd_);
   const Scene& scene = CurrentScene();
@@ -314,144 +346,156 @@ void SheetWindow::OnPaint() {
   UniqueSelectObject backBitmap(back.get(), backPixels.bitmap.get());
   SetBkMode(back.get(), TRANSPARENT);
 
-  // The sheet, drawn at twice the size and halved, so that its lines come out smooth.
+  if (!PaintSheet(paint.get(), scene, backPixels)) return;
+  PaintGrips(back.get(), scene);
+  PaintTitleWords(back.get(), scene);
+  PaintSideList(back.get(), scene);
+  PaintStatusLine(back.get(), scene);
+  BitBlt(paint.get(), 0, 0, width, height, back.get(), 0, 0, SRCCOPY);
+}
+
+bool SheetWindow::PaintSheet(HDC screen, const Scene& scene, const win32::DibSection& backPixels) const {
+  // Drawn at twice the size and halved, so that its lines come out smooth.
   const RECT& area = scene.sheetArea;
   const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
-  if (areaWidth > 0 && areaHeight > 0) {
-    const win32::UniqueDC big(CreateCompatibleDC(paint.get()));
-    const win32::DibSection bigPixels = win32::CreateTopDownDib(paint.get(), 2 * areaWidth, 2 * areaHeight, 32);
-    if (!bigPixels.bits) return;
-    {
-      UniqueSelectObject bigBitmap(big.get(), bigPixels.bitmap.get());
-      HDC dc = big.get();
-      Fill(dc, {0, 0, 2 * areaWidth, 2 * areaHeight}, kBackdrop);
-      const Viewport& view = scene.view;
-      const Point paperTopLeft = view.ToScreen({scene.paper.min.x, scene.paper.max.y});
-      const Point paperBottomRight = view.ToScreen({scene.paper.max.x, scene.paper.min.y});
-      const RECT paper{static_cast<LONG>(std::lround(2 * paperTopLeft.x)), static_cast<LONG>(std::lround(2 * paperTopLeft.y)),
-                       static_cast<LONG>(std::lround(2 * paperBottomRight.x)),
-                       static_cast<LONG>(std::lround(2 * paperBottomRight.y))};
-      const LONG shadow = 2 * Px(4);
-      Fill(dc, {paper.left + shadow, paper.top + shadow, paper.right + shadow, paper.bottom + shadow}, kPaperShadow);
-      Fill(dc, paper, kPaper);
-
-      // The frame and the title block.
-      const Bounds& p = scene.paper;
-      const double frameRight = p.max.x - kFrameOther, frameBottom = p.min.y + kFrameOther;
-      const double titleLeft = frameRight - kTitleWidth, titleTop = frameBottom + kTitleHeight;
-      {
-        UniquePen frame = RoundPen(kFrameInk, 2 * std::max(1.0, 0.5 * view.scale));
-        UniqueSelectObject pen(dc, frame.get());
-        StrokePath(dc, ScreenPath({{p.min.x + kFrameLeft, p.max.y - kFrameOther}, {frameRight, p.max.y - kFrameOther},
-                                   {frameRight, frameBottom}, {p.min.x + kFrameLeft, frameBottom},
-                                   {p.min.x + kFrameLeft, p.max.y - kFrameOther}},
-                                  view),
-                   2);
-        StrokePath(dc, ScreenPath({{titleLeft, frameBottom}, {titleLeft, titleTop}, {frameRight, titleTop}}, view), 2);
-        UniquePen thin = RoundPen(kFrameInk, 2 * std::max(1.0, 0.25 * view.scale));
-        UniqueSelectObject thinPen(dc, thin.get());
-        StrokePath(dc, ScreenPath({{titleLeft, frameBottom + kTitleHeight / 2}, {frameRight, frameBottom + kTitleHeight / 2}}, view), 2);
-        StrokePath(dc, ScreenPath({{frameRight - kTitleSplit, frameBottom}, {frameRight - kTitleSplit, titleTop}}, view), 2);
-      }
-
-      // Halos under the lines they mark, then every element in its own style.
-      for (std::size_t i = 0; i < scene.shapes.size(); ++i) {
-        const bool selected = scene.IsSelected(i), hovered = hover_ == i;
-        if (!selected && !hovered) continue;
-        const COLORREF colour = selected ? kSelectedColour : kHoverColour;
-        const double halo = scene.penPixels[i] + Px(selected ? kSelectedHalo : kHoverHalo);
-        const Shape& shape = scene.shapes[i];
-        if (shape.paths.empty()) {
-          Disc(dc, {2 * view.ToScreen(shape.anchor).x, 2 * view.ToScreen(shape.anchor).y}, 2 * (Px(kSymbolRadius) + halo / 2),
-               colour);
-          continue;
-        }
-        UniquePen pen = RoundPen(colour, 2 * halo);
-        UniqueSelectObject use(dc, pen.get());
-        for (const auto& path : shape.paths) StrokePath(dc, ScreenPath(path, view), 2);
-      }
-      for (std::size_t i = 0; i < scene.shapes.size(); ++i) {
-        const sim::ElementData& element = scene.elements[i];
-        const Shape& shape = scene.shapes[i];
-        const COLORREF ink = ToColorRef(InkOnPaper(FromLinearColor(element.color)));
-        const double penPixels = scene.penPixels[i];
-        if (shape.kind == ShapeKind::Point) {
-          const Point c = view.ToScreen(shape.anchor);
-          UniquePen pen = RoundPen(ink, 2 * std::max(1.0, penPixels * 0.6));
-          UniqueSelectObject use(dc, pen.get());
-          const double arm = Px(kSymbolRadius) + 1;
-          StrokePath(dc, {{c.x - arm, c.y}, {c.x + arm, c.y}}, 2);
-          StrokePath(dc, {{c.x, c.y - arm}, {c.x, c.y + arm}}, 2);
-          Disc(dc, {2 * c.x, 2 * c.y}, 2 * std::max(2.0, penPixels), ink);
-          continue;
-        }
-        if (shape.kind == ShapeKind::Marker) {  // an element of a kind the sheet does not draw
-          const Point c = view.ToScreen(shape.anchor);
-          const double r = Px(kSymbolRadius);
-          UniquePen pen = RoundPen(ink, 2 * 1.2);
-          UniqueSelectObject use(dc, pen.get());
-          StrokePath(dc, {{c.x - r, c.y - r}, {c.x + r, c.y - r}, {c.x + r, c.y + r}, {c.x - r, c.y + r}, {c.x - r, c.y - r}}, 2);
-          StrokePath(dc, {{c.x - r, c.y - r}, {c.x + r, c.y + r}}, 2);
-          StrokePath(dc, {{c.x - r, c.y + r}, {c.x + r, c.y - r}}, 2);
-          continue;
-        }
-        UniquePen pen = RoundPen(ink, 2 * penPixels);
-        UniqueSelectObject use(dc, pen.get());
-        const std::vector<double> pattern = DashPattern(element.dashName);
-        for (const auto& path : shape.paths)
-          for (const auto& piece : Dashed(ScreenPath(path, view), pattern, std::max(kMinDashUnit, penPixels)))
-            StrokePath(dc, piece, 2);
-      }
-    }
-    GdiFlush();
-    HalveInto(PixelsOf(bigPixels), areaWidth, areaHeight, PixelsOf(backPixels) + area.top * width + area.left, width);
+  if (areaWidth <= 0 || areaHeight <= 0) return true;
+  const win32::UniqueDC big(CreateCompatibleDC(screen));
+  const win32::DibSection bigPixels = win32::CreateTopDownDib(screen, 2 * areaWidth, 2 * areaHeight, 32);
+  if (!bigPixels.bits) return false;
+  {
+    UniqueSelectObject bigBitmap(big.get(), bigPixels.bitmap.get());
+    Fill(big.get(), {0, 0, 2 * areaWidth, 2 * areaHeight}, kBackdrop);
+    PaintPaper(big.get(), scene);
+    PaintHalos(big.get(), scene);
+    PaintElements(big.get(), scene);
   }
+  GdiFlush();
+  HalveInto(PixelsOf(bigPixels), areaWidth, areaHeight, PixelsOf(backPixels) + area.top * scene.client.right + area.left,
+            scene.client.right);
+  return true;
+}
 
-  HDC dc = back.get();
+void SheetWindow::PaintPaper(HDC dc, const Scene& scene) const {
   const Viewport& view = scene.view;
-  // Grips on the selected elements, crisp at the window's own size.
+  const Point paperTopLeft = view.ToScreen({scene.paper.min.x, scene.paper.max.y});
+  const Point paperBottomRight = view.ToScreen({scene.paper.max.x, scene.paper.min.y});
+  const RECT paper{static_cast<LONG>(std::lround(2 * paperTopLeft.x)), static_cast<LONG>(std::lround(2 * paperTopLeft.y)),
+                   static_cast<LONG>(std::lround(2 * paperBottomRight.x)),
+                   static_cast<LONG>(std::lround(2 * paperBottomRight.y))};
+  const LONG shadow = 2 * Px(4);
+  Fill(dc, {paper.left + shadow, paper.top + shadow, paper.right + shadow, paper.bottom + shadow}, kPaperShadow);
+  Fill(dc, paper, kPaper);
+
+  const Bounds& p = scene.paper;
+  const TitleBlock title = TitleBlockOf(p);
+  UniquePen frame = RoundPen(kFrameInk, 2 * std::max(1.0, 0.5 * view.scale));
+  UniqueSelectObject pen(dc, frame.get());
+  StrokePath(dc, ScreenPath({{p.min.x + kFrameLeft, p.max.y - kFrameOther}, {title.right, p.max.y - kFrameOther},
+                             {title.right, title.bottom}, {p.min.x + kFrameLeft, title.bottom},
+                             {p.min.x + kFrameLeft, p.max.y - kFrameOther}},
+                            view),
+             2);
+  StrokePath(dc, ScreenPath({{title.left, title.bottom}, {title.left, title.top}, {title.right, title.top}}, view), 2);
+  UniquePen thin = RoundPen(kFrameInk, 2 * std::max(1.0, 0.25 * view.scale));
+  UniqueSelectObject thinPen(dc, thin.get());
+  StrokePath(dc, ScreenPath({{title.left, title.middle}, {title.right, title.middle}}, view), 2);
+  StrokePath(dc, ScreenPath({{title.split, title.bottom}, {title.split, title.top}}, view), 2);
+}
+
+// Under the lines they mark: PaintElements draws over them.
+void SheetWindow::PaintHalos(HDC dc, const Scene& scene) const {
+  const Viewport& view = scene.view;
+  for (std::size_t i = 0; i < scene.shapes.size(); ++i) {
+    const bool selected = scene.IsSelected(i), hovered = hover_ == i;
+    if (!selected && !hovered) continue;
+    const COLORREF colour = selected ? kSelectedColour : kHoverColour;
+    const double halo = scene.penPixels[i] + Px(selected ? kSelectedHalo : kHoverHalo);
+    const Shape& shape = scene.shapes[i];
+    if (shape.paths.empty()) {
+      Disc(dc, {2 * view.ToScreen(shape.anchor).x, 2 * view.ToScreen(shape.anchor).y}, 2 * (Px(kSymbolRadius) + halo / 2),
+           colour);
+      continue;
+    }
+    UniquePen pen = RoundPen(colour, 2 * halo);
+    UniqueSelectObject use(dc, pen.get());
+    for (const auto& path : shape.paths) StrokePath(dc, ScreenPath(path, view), 2);
+  }
+}
+
+void SheetWindow::PaintElements(HDC dc, const Scene& scene) const {
+  const Viewport& view = scene.view;
+  for (std::size_t i = 0; i < scene.shapes.size(); ++i) {
+    const sim::ElementData& element = scene.elements[i];
+    const Shape& shape = scene.shapes[i];
+    const COLORREF ink = InkOf(element);
+    const double penPixels = scene.penPixels[i];
+    if (shape.kind == ShapeKind::Point) {
+      const Point c = view.ToScreen(shape.anchor);
+      UniquePen pen = RoundPen(ink, 2 * std::max(1.0, penPixels * 0.6));
+      UniqueSelectObject use(dc, pen.get());
+      StrokeCross(dc, c, Px(kSymbolRadius) + 1, 2);
+      Disc(dc, {2 * c.x, 2 * c.y}, 2 * std::max(2.0, penPixels), ink);
+      continue;
+    }
+    if (shape.kind == ShapeKind::Marker) {
+      UniquePen pen = RoundPen(ink, 2 * 1.2);
+      UniqueSelectObject use(dc, pen.get());
+      StrokeMarker(dc, view.ToScreen(shape.anchor), Px(kSymbolRadius), 2);
+      continue;
+    }
+    UniquePen pen = RoundPen(ink, 2 * penPixels);
+    UniqueSelectObject use(dc, pen.get());
+    const std::vector<double> pattern = DashPattern(element.dashName);
+    for (const auto& path : shape.paths)
+      for (const auto& piece : Dashed(ScreenPath(path, view), pattern, std::max(kMinDashUnit, penPixels)))
+        StrokePath(dc, piece, 2);
+  }
+}
+
+// Crisp at the window's own size, over the halved sheet.
+void SheetWindow::PaintGrips(HDC dc, const Scene& scene) const {
+  const int half = Px(kGripSize) / 2;
   for (std::size_t i = 0; i < scene.shapes.size(); ++i) {
     if (!scene.IsSelected(i)) continue;
     for (Point handle : scene.shapes[i].handles) {
-      const Point s = view.ToScreen(handle);
-      const int half = Px(kGripSize) / 2;
+      const Point s = scene.view.ToScreen(handle);
       const RECT grip{static_cast<LONG>(s.x) - half, static_cast<LONG>(s.y) - half, static_cast<LONG>(s.x) + half + 1,
                       static_cast<LONG>(s.y) + half + 1};
       Fill(dc, grip, kGripColour);
     }
   }
+}
 
-  // The title block's words.
+void SheetWindow::PaintTitleWords(HDC dc, const Scene& scene) const {
+  const Viewport& view = scene.view;
+  const TitleBlock title = TitleBlockOf(scene.paper);
+  auto cell = [&](double left, double top, double right, double bottom) {
+    Point a = view.ToScreen({left + 2.5, top}), b = view.ToScreen({right - 2, bottom});
+    return RECT{static_cast<LONG>(a.x), static_cast<LONG>(a.y), static_cast<LONG>(b.x), static_cast<LONG>(b.y)};
+  };
+  UniqueFont large = PaperFont(6 * view.scale, Px(15), true), small = PaperFont(3 * view.scale, Px(10), false);
+  const std::wstring document = scene.document.empty() ? L"No document open" : Wide(scene.document);
   {
-    const Bounds& p = scene.paper;
-    const double frameRight = p.max.x - kFrameOther, frameBottom = p.min.y + kFrameOther;
-    const double titleLeft = frameRight - kTitleWidth, mid = frameBottom + kTitleHeight / 2;
-    auto cell = [&](double left, double top, double right, double bottom) {
-      Point a = view.ToScreen({left + 2.5, top}), b = view.ToScreen({right - 2, bottom});
-      return RECT{static_cast<LONG>(a.x), static_cast<LONG>(a.y), static_cast<LONG>(b.x), static_cast<LONG>(b.y)};
-    };
-    UniqueFont large = PaperFont(6 * view.scale, Px(15), true), small = PaperFont(3 * view.scale, Px(10), false);
-    const std::wstring document = scene.document.empty() ? L"No document open" : Wide(scene.document);
-    {
-      UniqueSelectObject font(dc, large.get());
-      Text(dc, document, cell(titleLeft, frameBottom + kTitleHeight, frameRight - kTitleSplit, mid), kText, DT_VCENTER);
-    }
-    UniqueSelectObject font(dc, small.get());
-    Text(dc, L"hostsim \u00b7 simulated Solid Edge", cell(titleLeft, mid, frameRight - kTitleSplit, frameBottom),
-         kText, DT_VCENTER);
-    Text(dc, L"SCALE 1:1", cell(frameRight - kTitleSplit, frameBottom + kTitleHeight, frameRight, mid), kText, DT_VCENTER);
-    Text(dc, L"SHEET 1 OF 1", cell(frameRight - kTitleSplit, mid, frameRight, frameBottom), kText, DT_VCENTER);
+    UniqueSelectObject font(dc, large.get());
+    Text(dc, document, cell(title.left, title.top, title.split, title.middle), kText, DT_VCENTER);
   }
+  UniqueSelectObject font(dc, small.get());
+  Text(dc, L"hostsim \u00b7 simulated Solid Edge", cell(title.left, title.middle, title.split, title.bottom), kText,
+       DT_VCENTER);
+  Text(dc, L"SCALE 1:1", cell(title.split, title.top, title.right, title.middle), kText, DT_VCENTER);
+  Text(dc, L"SHEET 1 OF 1", cell(title.split, title.middle, title.right, title.bottom), kText, DT_VCENTER);
+}
 
-  // The side list: every element of the document with its kind and layer.
-  Fill(dc, scene.panel, kPanelBack);
-  Fill(dc, {scene.panel.left, scene.panel.top, scene.panel.left + 1, scene.panel.bottom}, kPanelRule);
+// Every element of the document with its kind and layer, under a header.
+void SheetWindow::PaintSideList(HDC dc, const Scene& scene) const {
+  const RECT& panel = scene.panel;
+  Fill(dc, panel, kPanelBack);
+  Fill(dc, {panel.left, panel.top, panel.left + 1, panel.bottom}, kPanelRule);
   UniqueFont uiFont = UiFont(dpi_, 9, false), uiBold = UiFont(dpi_, 9, true), heading = UiFont(dpi_, 11, true);
-  const LONG left = scene.panel.left + Px(kRowIndent);
+  const LONG left = panel.left + Px(kRowIndent);
   {
     UniqueSelectObject font(dc, heading.get());
-    Text(dc, L"Elements", {left, scene.panel.top + Px(8), scene.panel.right - Px(kRowIndent), scene.panel.top + Px(30)}, kText,
-         DT_VCENTER);
+    Text(dc, L"Elements", {left, panel.top + Px(8), panel.right - Px(kRowIndent), panel.top + Px(30)}, kText, DT_VCENTER);
   }
   {
     UniqueSelectObject font(dc, uiFont.get());
@@ -459,81 +503,80 @@ void SheetWindow::OnPaint() {
     std::swprintf(summary, 96, L"%ls \u00b7 %zu elements \u00b7 %zu selected",
                   scene.document.empty() ? L"no document" : Wide(scene.document).c_str(), scene.elements.size(),
                   scene.selection.size());
-    Text(dc, summary, {left, scene.panel.top + Px(28), scene.panel.right - Px(kRowIndent), scene.panel.top + Px(44)},
-         kTextDim, DT_VCENTER);
-    const LONG headTop = scene.panel.top + Px(kPanelHeaderHeight - 18), headBottom = scene.panel.top + Px(kPanelHeaderHeight);
-    Text(dc, L"Name", {scene.panel.left + Px(kNameColumn), headTop, scene.panel.left + Px(kKindColumn), headBottom}, kTextDim,
+    Text(dc, summary, {left, panel.top + Px(28), panel.right - Px(kRowIndent), panel.top + Px(44)}, kTextDim, DT_VCENTER);
+    const LONG headTop = panel.top + Px(kPanelHeaderHeight - 18), headBottom = panel.top + Px(kPanelHeaderHeight);
+    Text(dc, L"Name", {panel.left + Px(kNameColumn), headTop, panel.left + Px(kKindColumn), headBottom}, kTextDim,
          DT_VCENTER);
-    Text(dc, L"Kind", {scene.panel.left + Px(kKindColumn), headTop, scene.panel.left + Px(kLayerColumn), headBottom}, kTextDim,
+    Text(dc, L"Kind", {panel.left + Px(kKindColumn), headTop, panel.left + Px(kLayerColumn), headBottom}, kTextDim,
          DT_VCENTER);
-    Text(dc, L"Layer", {scene.panel.left + Px(kLayerColumn), headTop, scene.panel.right - Px(kRowIndent), headBottom},
-         kTextDim, DT_VCENTER);
-    Fill(dc, {left, headBottom - 1, scene.panel.right - Px(kRowIndent), headBottom}, kPanelRule);
+    Text(dc, L"Layer", {panel.left + Px(kLayerColumn), headTop, panel.right - Px(kRowIndent), headBottom}, kTextDim,
+         DT_VCENTER);
+    Fill(dc, {left, headBottom - 1, panel.right - Px(kRowIndent), headBottom}, kPanelRule);
   }
   for (std::size_t i = 0; i < scene.rows.size(); ++i) {
-    const RECT& row = scene.rows[i];
-    if (IsRectEmpty(&row)) continue;  // scrolled out of the list
-    if (scene.IsSelected(i)) {
-      Fill(dc, row, kRowSelected);
-    } else if (hover_ == i) {
-      Fill(dc, row, kRowHover);
-    }
-    const sim::ElementData& element = scene.elements[i];
-    const COLORREF ink = ToColorRef(InkOnPaper(FromLinearColor(element.color)));
-    const double pen = std::clamp(scene.penPixels[i], 1.0, 4.0);
-    const double y = (row.top + row.bottom) / 2.0;
-    {
-      // A sample of the element's line, or of its symbol for a point or a marker.
-      const ShapeKind kind = scene.shapes[i].kind;
-      const double x0 = left, x1 = left + Px(kSwatchWidth), r = Px(kSymbolRadius) - 1;
-      UniquePen swatch = RoundPen(ink, kind == ShapeKind::Marker ? 1 : pen);
-      UniqueSelectObject use(dc, swatch.get());
-      const Point c{(x0 + x1) / 2, y};
-      if (kind == ShapeKind::Point) {
-        StrokePath(dc, {{c.x - r, c.y}, {c.x + r, c.y}}, 1);
-        StrokePath(dc, {{c.x, c.y - r}, {c.x, c.y + r}}, 1);
-      } else if (kind == ShapeKind::Marker) {
-        StrokePath(dc, {{c.x - r, c.y - r}, {c.x + r, c.y - r}, {c.x + r, c.y + r}, {c.x - r, c.y + r}, {c.x - r, c.y - r}}, 1);
-        StrokePath(dc, {{c.x - r, c.y - r}, {c.x + r, c.y + r}}, 1);
-        StrokePath(dc, {{c.x - r, c.y + r}, {c.x + r, c.y - r}}, 1);
-      } else {
-        for (const auto& piece : Dashed({{x0, y}, {x1, y}}, DashPattern(element.dashName), std::max(kMinDashUnit, pen)))
-          StrokePath(dc, piece, 1);
-      }
-    }
+    if (IsRectEmpty(&scene.rows[i])) continue;  // scrolled out of the list
     UniqueSelectObject font(dc, scene.IsSelected(i) ? uiBold.get() : uiFont.get());
-    Text(dc, Wide(element.name), {scene.panel.left + Px(kNameColumn), row.top, scene.panel.left + Px(kKindColumn) - Px(4), row.bottom},
-         kText, DT_VCENTER);
-    Text(dc, Wide(std::string(NameOf(scene.shapes[i].kind))),
-         {scene.panel.left + Px(kKindColumn), row.top, scene.panel.left + Px(kLayerColumn) - Px(4), row.bottom}, kTextDim,
-         DT_VCENTER);
-    Text(dc, element.layer.empty() ? L"\u2014" : Wide(element.layer),
-         {scene.panel.left + Px(kLayerColumn), row.top, row.right - Px(kRowIndent), row.bottom}, kText, DT_VCENTER);
+    PaintRow(dc, scene, i);
   }
+}
 
-  // The status line: the element under the mouse, or what happened last, or how to use it.
+// One row of the side list, in the font selected into `dc`.
+void SheetWindow::PaintRow(HDC dc, const Scene& scene, std::size_t i) const {
+  const RECT& panel = scene.panel;
+  const RECT& row = scene.rows[i];
+  if (scene.IsSelected(i)) {
+    Fill(dc, row, kRowSelected);
+  } else if (hover_ == i) {
+    Fill(dc, row, kRowHover);
+  }
+  const sim::ElementData& element = scene.elements[i];
+  {
+    // A sample of the element's line, or of its symbol for a point or a marker.
+    const ShapeKind kind = scene.shapes[i].kind;
+    const double pen = std::clamp(scene.penPixels[i], 1.0, 4.0);
+    const double x0 = panel.left + Px(kRowIndent), x1 = x0 + Px(kSwatchWidth), y = (row.top + row.bottom) / 2.0;
+    const double r = Px(kSymbolRadius) - 1;
+    UniquePen swatch = RoundPen(InkOf(element), kind == ShapeKind::Marker ? 1 : pen);
+    UniqueSelectObject use(dc, swatch.get());
+    const Point c{(x0 + x1) / 2, y};
+    if (kind == ShapeKind::Point) {
+      StrokeCross(dc, c, r, 1);
+    } else if (kind == ShapeKind::Marker) {
+      StrokeMarker(dc, c, r, 1);
+    } else {
+      for (const auto& piece : Dashed({{x0, y}, {x1, y}}, DashPattern(element.dashName), std::max(kMinDashUnit, pen)))
+        StrokePath(dc, piece, 1);
+    }
+  }
+  Text(dc, Wide(element.name), {panel.left + Px(kNameColumn), row.top, panel.left + Px(kKindColumn) - Px(4), row.bottom},
+       kText, DT_VCENTER);
+  Text(dc, Wide(std::string(NameOf(scene.shapes[i].kind))),
+       {panel.left + Px(kKindColumn), row.top, panel.left + Px(kLayerColumn) - Px(4), row.bottom}, kTextDim, DT_VCENTER);
+  Text(dc, element.layer.empty() ? L"\u2014" : Wide(element.layer),
+       {panel.left + Px(kLayerColumn), row.top, row.right - Px(kRowIndent), row.bottom}, kText, DT_VCENTER);
+}
+
+// The element under the mouse, or what happened last, or how to use the sheet.
+void SheetWindow::PaintStatusLine(HDC dc, const Scene& scene) const {
   Fill(dc, scene.status, kStatusBack);
   Fill(dc, {scene.status.left, scene.status.top, scene.status.right, scene.status.top + 1}, kPanelRule);
-  {
-    UniqueSelectObject font(dc, uiFont.get());
-    std::wstring text = status_.empty()
-                            ? L"Click an element to select it \u00b7 Ctrl+click adds or removes one \u00b7 click empty paper to clear"
-                            : status_;
-    if (hover_ && *hover_ < scene.elements.size()) {
-      const sim::ElementData& e = scene.elements[*hover_];
-      wchar_t colour[16];
-      std::swprintf(colour, 16, L"0x%06X", static_cast<unsigned>(e.color));
-      text = Wide(e.name) + L"  \u00b7  " + Wide(std::string(NameOf(scene.shapes[*hover_].kind))) + L"  \u00b7  layer " +
-             (e.layer.empty() ? L"\u2014" : Wide(e.layer)) + L"  \u00b7  colour " + colour + L"  \u00b7  width " +
-             Number(e.width) + L" mm  \u00b7  " + (e.dashName.empty() ? L"(no line type)" : Wide(e.dashName));
-    }
-    RECT line = scene.status;
-    line.left += Px(kRowIndent);
-    line.right -= Px(kRowIndent);
-    Text(dc, text, line, kText, DT_VCENTER);
+  UniqueFont uiFont = UiFont(dpi_, 9, false);
+  UniqueSelectObject font(dc, uiFont.get());
+  std::wstring text = status_.empty()
+                          ? L"Click an element to select it \u00b7 Ctrl+click adds or removes one \u00b7 click empty paper to clear"
+                          : status_;
+  if (hover_ && *hover_ < scene.elements.size()) {
+    const sim::ElementData& e = scene.elements[*hover_];
+    wchar_t colour[16];
+    std::swprintf(colour, 16, L"0x%06X", static_cast<unsigned>(e.color));
+    text = Wide(e.name) + L"  \u00b7  " + Wide(std::string(NameOf(scene.shapes[*hover_].kind))) + L"  \u00b7  layer " +
+           (e.layer.empty() ? L"\u2014" : Wide(e.layer)) + L"  \u00b7  colour " + colour + L"  \u00b7  width " +
+           Number(e.width) + L" mm  \u00b7  " + (e.dashName.empty() ? L"(no line type)" : Wide(e.dashName));
   }
-
-  BitBlt(paint.get(), 0, 0, width, height, dc, 0, 0, SRCCOPY);
+  RECT line = scene.status;
+  line.left += Px(kRowIndent);
+  line.right -= Px(kRowIndent);
+  Text(dc, text, line, kText, DT_VCENTER);
 }
 
 // --- input -------------------------------------------------------------------------------

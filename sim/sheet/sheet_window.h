@@ -14,6 +14,7 @@
 #include "sim/sheet/shapes.h"
 #include "sim/sheet/view.h"
 #include "sim/model/sim_host.h"
+#include "win32/dib_section.h"
 #include "win32/window_class.h"
 
 namespace sim::sheet {
@@ -43,6 +44,17 @@ class SheetWindow {
   friend LRESULT CALLBACK win32::WindowProcOf(HWND, UINT, WPARAM, LPARAM);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void OnPaint();
+  // The painters, in the order OnPaint calls them. PaintSheet fills the sheet's part of
+  // `backPixels` (false when it found no memory); the others draw on the back buffer.
+  bool PaintSheet(HDC screen, const Scene& scene, const win32::DibSection& backPixels) const;
+  void PaintPaper(HDC dc, const Scene& scene) const;
+  void PaintHalos(HDC dc, const Scene& scene) const;
+  void PaintElements(HDC dc, const Scene& scene) const;
+  void PaintGrips(HDC dc, const Scene& scene) const;
+  void PaintTitleWords(HDC dc, const Scene& scene) const;
+  void PaintSideList(HDC dc, const Scene& scene) const;
+  void PaintRow(HDC dc, const Scene& scene, std::size_t i) const;
+  void PaintStatusLine(HDC dc, const Scene& scene) const;
   void OnMouseMove(POINT at);
   void OnLeftButtonDown(POINT at, bool ctrl);
   void OnDpiChanged(UINT dpi, const RECT& suggested);
@@ -51,6 +63,8 @@ class SheetWindow {
   void ScrollListTo(std::ptrdiff_t firstRow);
 
   const Scene& CurrentScene();
+  void LayOutDrawing(Scene& scene) const;
+  void LayOutSideList(Scene& scene);  // scrolls the list back within its rows
   std::optional<std::size_t> ElementAt(POINT at);
   int Px(int units96) const;  // a layout length at the window's DPI
 

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "ui/art/draw.h"
+#include "ui/art/palette.h"
 #include "win32/dib_section.h"
 #include "win32/unique.h"
 
@@ -18,15 +19,10 @@ namespace ui::art {
 
 namespace {
 
-// The classic grey desktop that the picture imitates.
-constexpr Rgb kFace{192, 192, 192};
-constexpr Rgb kShadow{128, 128, 128};
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kNavy{0, 0, 128};  // title bar, selection and the page's text
-constexpr Rgb kBlue{0, 0, 255};
-constexpr Rgb kGreen{0, 128, 0};
-constexpr Rgb kYellow{255, 255, 0};
+// The classic grey desktop that the picture imitates; navy is its title bar, selection and
+// the page's text.
+constexpr Rgb kFace = kSilver;
+constexpr Rgb kShadow = kGrey;
 
 // Where everything goes, in pixels of the 433 x 371 picture; boxes include all four edges.
 constexpr Box kWindow{0, 0, kHelpPictureWidth - 1, kHelpPictureHeight - 1};

@@ -5,18 +5,11 @@
 #include <string_view>
 
 #include "ui/art/draw.h"
+#include "ui/art/palette.h"
 
 namespace ui::art {
 
 namespace {
-
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kGrey{128, 128, 128};
-constexpr Rgb kNavy{0, 0, 128};
-constexpr Rgb kTeal{0, 128, 128};
-constexpr Rgb kBlue{0, 0, 255};
-constexpr Rgb kMagenta{255, 0, 255};
 
 // Columns first to last of one row, both included.
 struct Run {

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "ui/art/bitmap.h"
+#include "ui/art/palette.h"
 
 namespace ui::art {
 
 inline constexpr int kPictureWidth = 48;
 inline constexpr int kPictureHeight = 19;
-inline constexpr Rgb kPictureBackground{192, 192, 192};
+inline constexpr Rgb kPictureBackground = kSilver;
 
 Bitmap24 LayersPicture();     // Picture1: three stacked sheets
 Bitmap24 ColorsPicture();     // Picture2: three colour swatches in one frame

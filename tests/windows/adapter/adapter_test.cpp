@@ -9,11 +9,12 @@
 
 #include "host/com/com_automation.h"
 #include "host/com/com_object.h"
-#include "host/com/scoped.h"
 #include "host/error.h"
 #include "host/solid_edge.h"
 #include "host/value.h"
+#include "host/ole/guid.h"
 #include "tests/windows/adapter/fake_dispatch.h"
+#include "win32/com.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using host::HostError;
 using host::Value;
 using host::com::ComObject;
 using host::com::RetryPolicy;
-using host::com::UniqueVariant;
+using win32::UniqueVariant;
 using namespace std::chrono_literals;
 
 // Short enough that waiting out the limit costs a test nothing.
@@ -66,10 +67,10 @@ class Adapter : public testing::Test {
     EXPECT_EQ(other_.refs, 0);
   }
   host::Ref Wrap(fake::Dispatch& dispatch) {
-    return ComObject::Wrap(host::com::ComPtr<IDispatch>(static_cast<IDispatch*>(&dispatch)), kQuickRetry);
+    return ComObject::Wrap(win32::ComPtr<IDispatch>(static_cast<IDispatch*>(&dispatch)), kQuickRetry);
   }
 
-  host::com::UniqueCoInitialize apartment_;
+  win32::UniqueCoInitialize apartment_;
   fake::Dispatch element_;
   fake::Dispatch other_;
 };
@@ -260,7 +261,7 @@ TEST_F(Adapter, ObjectArgumentsPassTheirDispatch) {
 }
 
 TEST_F(Adapter, QueryGivesATypedReferenceOnTheInterfaceForTheIid) {
-  const GUID selection = host::com::ToGuid(host::solid_edge::kSelectionIid);
+  const GUID selection = host::ole::ToGuid(host::solid_edge::kSelectionIid);
   element_.offered = {selection};
   element_.typed = &other_;  // a different interface pointer, as a proxy would give
   other_.answer = Returning([](VARIANT& r) { r.vt = VT_I4; r.lVal = 2; });
@@ -296,7 +297,7 @@ TEST_F(Adapter, FailuresCarryTheCodeTheMemberAndTheHostsDescription) {
     const char16_t* description;
   };
   const Row rows[] = {
-      {"plain HRESULT", Failing(DISP_E_MEMBERNOTFOUND), host::hr::kMemberNotFound, u""},
+      {"plain HRESULT", Failing(DISP_E_MEMBERNOTFOUND), DISP_E_MEMBERNOTFOUND, u""},
       {"exception with description",
        [](const fake::Invocation&, VARIANT*, EXCEPINFO* e) {
          e->scode = E_INVALIDARG;
@@ -443,7 +444,7 @@ class StillClock final : public host::com::RetryClock {
 TEST_F(Adapter, ABusyHostIsWaitedForAtMostTheLimitPerOperation) {
   StillClock clock;
   const RetryPolicy policy{100ms, 10'000ms, &clock};
-  host::Ref ref = ComObject::Wrap(host::com::ComPtr<IDispatch>(static_cast<IDispatch*>(&element_)), policy);
+  host::Ref ref = ComObject::Wrap(win32::ComPtr<IDispatch>(static_cast<IDispatch*>(&element_)), policy);
 
   // Busy through 6 s of name lookups, then busy at every invoke.
   element_.name_results.assign(60, RPC_E_SERVERCALL_RETRYLATER);
@@ -504,7 +505,7 @@ TEST_F(Attach, FindsTheRunningObjectAndQueriesIt) {
   host::com::ComAutomation automation(kQuickRetry);
   DWORD cookie = 0;
   ASSERT_EQ(RegisterActiveObject(&element_, kClsid, ACTIVEOBJECT_STRONG, &cookie), S_OK);
-  element_.offered = {host::com::ToGuid(host::solid_edge::kApplicationIid)};
+  element_.offered = {host::ole::ToGuid(host::solid_edge::kApplicationIid)};
   {
     host::Ref app = automation.GetActiveObject(u"Quorvel.AdapterTest.Running").Query(host::solid_edge::kApplicationIid);
     EXPECT_TRUE(app);
@@ -523,7 +524,7 @@ TEST_F(Attach, FailsWhenNothingRunsOrTheNameIsUnknown) {
     std::int32_t code;
   };
   for (const Row& row : {Row{u"Quorvel.AdapterTest.Idle", host::hr::kUnavailable},
-                         Row{u"Quorvel.NoSuchProgram", host::hr::kInvalidClassString}}) {
+                         Row{u"Quorvel.NoSuchProgram", CO_E_CLASSSTRING}}) {
     SCOPED_TRACE(host::ToAsciiLossy(row.prog_id));
     try {
       automation.GetActiveObject(row.prog_id);

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "host/com/com_automation.h"
-#include "host/com/scoped.h"
 #include "tests/conversion_cases.h"
+#include "win32/com.h"
 
 namespace {
 
 TEST(ComConversions, VariantChangeTypeAgreesWithTheSharedTable) {
-  host::com::UniqueCoInitialize apartment;
+  win32::UniqueCoInitialize apartment;
   ASSERT_TRUE(apartment.ok());
   host::com::ComAutomation automation;
   conversion_cases::ExpectTable(automation);

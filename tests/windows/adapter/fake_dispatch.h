@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "host/com/com_headers.h"
-#include "host/com/scoped.h"
+#include "win32/com.h"
 
 namespace fake {
 
 struct Invocation {
   DISPID id;
   WORD flags;
-  std::vector<host::com::UniqueVariant> args;  // copies, as passed: last argument first
+  std::vector<win32::UniqueVariant> args;  // copies, as passed: last argument first
   std::vector<DISPID> named;
   bool wants_result;
 };
@@ -81,7 +80,7 @@ class Dispatch final : public IDispatch {
                                    EXCEPINFO* exception, UINT*) override {
     Invocation call{id, flags, {}, {}, result != nullptr};
     for (UINT i = 0; i < params->cArgs; ++i) {
-      host::com::UniqueVariant copy;
+      win32::UniqueVariant copy;
       VariantCopy(copy.get(), &params->rgvarg[i]);
       call.args.push_back(std::move(copy));
     }

@@ -9,9 +9,9 @@
 
 #include "core/host_session.h"
 #include "host/com/com_automation.h"
-#include "host/com/scoped.h"
 #include "tests/native/fixture.h"
 #include "sim/client/server_process.h"
+#include "win32/com.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ class EndToEnd : public testing::Test {
 
   // Declared in the order they are needed, so that the client's references go before
   // hostsim does, and COM last.
-  host::com::UniqueCoInitialize apartment_;
+  win32::UniqueCoInitialize apartment_;
   std::optional<hostsim::ServerProcess> hostsim_;
   host::com::ComAutomation automation_;
   quorvel_test::FakeForm form_;

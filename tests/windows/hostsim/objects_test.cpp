@@ -2,15 +2,15 @@
 // and the wrapper gone, with its hold on the model, once the last count on it is.
 #include <gtest/gtest.h>
 
-#include "host/com/scoped.h"
 #include "host/solid_edge.h"
 #include "sim/server/busy.h"
 #include "sim/server/dispatch.h"
 #include "sim/model/sim_host.h"
+#include "win32/com.h"
 
 namespace {
 
-using host::com::ComPtr;
+using win32::ComPtr;
 using hostsim::Kind;
 
 class ObjectTableTest : public ::testing::Test {
@@ -40,7 +40,7 @@ TEST_F(ObjectTableTest, TheApplicationsWrapperGoesWithItsLastOwner) {
 TEST_F(ObjectTableTest, AnObjectHandedOutByAReadIsHeldByTheResultAlone) {
   ComPtr<IDispatch> application = objects_.Wrap(model_.Application(), Kind::Application);
   {
-    host::com::UniqueVariant document;
+    win32::UniqueVariant document;
     DISPPARAMS none{};
     ASSERT_EQ(application->Invoke(host::solid_edge::application::kActiveDocument.id, IID_NULL, LOCALE_USER_DEFAULT,
                                   DISPATCH_PROPERTYGET, &none, document.get(), nullptr, nullptr),

@@ -4,15 +4,15 @@
 // no message: it exists to be timed against hostsim's sample.
 #include <windows.h>
 
-#include "host/com/com_headers.h"
-#include "host/com/scoped.h"
+#include "host/ole/guid.h"
 #include "host/solid_edge.h"
+#include "win32/com.h"
 
 namespace {
 
 namespace se = host::solid_edge;
-using host::com::ComPtr;
-using host::com::UniqueVariant;
+using win32::ComPtr;
+using win32::UniqueVariant;
 
 constexpr WORD kRead = DISPATCH_PROPERTYGET | DISPATCH_METHOD;
 
@@ -51,9 +51,9 @@ Attached ConnectAndCapture() {
   CLSID clsid{};
   ComPtr<IUnknown> running;
   ComPtr<IDispatch> dispatch;
-  const GUID applicationIid = host::com::ToGuid(se::kApplicationIid);
-  const GUID documentIid = host::com::ToGuid(se::kDocumentIid);
-  const GUID selectionIid = host::com::ToGuid(se::kSelectionIid);
+  const GUID applicationIid = host::ole::ToGuid(se::kApplicationIid);
+  const GUID documentIid = host::ole::ToGuid(se::kDocumentIid);
+  const GUID selectionIid = host::ole::ToGuid(se::kSelectionIid);
   if (FAILED(CLSIDFromProgID(L"SolidEdge.Application", &clsid)) ||
       FAILED(GetActiveObject(clsid, nullptr, running.GetAddressOf())) ||
       FAILED(running->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch.GetAddressOf()))) ||
@@ -79,7 +79,7 @@ Attached ConnectAndCapture() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  host::com::UniqueCoInitialize apartment;
+  win32::UniqueCoInitialize apartment;
 
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = DefWindowProcW;

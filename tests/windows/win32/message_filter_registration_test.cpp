@@ -2,15 +2,15 @@
 // and every count COM took on ours given back.
 #include <gtest/gtest.h>
 
-#include "host/com/scoped.h"
-#include "win32/com_on_stack.h"
-#include "win32/message_filter.h"
+#include "win32/com.h"
+#include "win32/message_filter_registration.h"
+#include "win32/not_owned_by_com.h"
 
 namespace {
 
-using host::com::ComPtr;
+using win32::ComPtr;
 
-class Filter final : public win32::ComOnStack<IMessageFilter> {
+class Filter final : public win32::NotOwnedByCom<IMessageFilter> {
  public:
   DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO) override {
     return SERVERCALL_ISHANDLED;
@@ -28,16 +28,16 @@ ComPtr<IMessageFilter> CurrentFilter() {
   return current;
 }
 
-TEST(UniqueMessageFilterTest, IsTheThreadsFilterForItsLifetimeThenPutsThePreviousOneBack) {
-  host::com::UniqueCoInitialize apartment;
+TEST(UniqueMessageFilterRegistrationTest, IsTheThreadsFilterForItsLifetimeThenPutsThePreviousOneBack) {
+  win32::UniqueCoInitialize apartment;
   ASSERT_TRUE(apartment.ok());
   Filter outer, inner;
   {
-    const win32::UniqueMessageFilter outerScope(&outer);
+    const win32::UniqueMessageFilterRegistration outerScope(&outer);
     ASSERT_TRUE(outerScope.ok());
     EXPECT_EQ(CurrentFilter().Get(), &outer);
     {
-      const win32::UniqueMessageFilter innerScope(&inner);
+      const win32::UniqueMessageFilterRegistration innerScope(&inner);
       ASSERT_TRUE(innerScope.ok());
       EXPECT_EQ(CurrentFilter().Get(), &inner);
     }
@@ -48,10 +48,10 @@ TEST(UniqueMessageFilterTest, IsTheThreadsFilterForItsLifetimeThenPutsThePreviou
   EXPECT_EQ(outer.refs(), 0u) << "COM still holds the outer filter";
 }
 
-TEST(UniqueMessageFilterTest, OutsideAnApartmentTakesNoFilterAndPutsNothingBack) {
+TEST(UniqueMessageFilterRegistrationTest, OutsideAnApartmentTakesNoFilterAndPutsNothingBack) {
   Filter filter;
   {
-    const win32::UniqueMessageFilter scope(&filter);
+    const win32::UniqueMessageFilterRegistration scope(&filter);
     EXPECT_FALSE(scope.ok());
   }
   EXPECT_EQ(filter.refs(), 0u);

@@ -1,12 +1,26 @@
-// Owners for the COM resources the adapter handles: the apartment, BSTRs, VARIANTs and
-// the texts of an EXCEPINFO. Interface pointers are owned by ComPtr.
+// Owners for COM's resources: interface pointers, the apartment, BSTRs, VARIANTs and the
+// texts of an EXCEPINFO.
 #pragma once
 
+#include <windows.h>
+#include <objbase.h>
+#include <oleauto.h>
+#include <wrl/client.h>
+
+#include <string>
+#include <string_view>
 #include <utility>
 
-#include "host/com/com_headers.h"
+#include "win32/unique.h"
+#include "win32/wide.h"
 
-namespace host::com {
+namespace win32 {
+
+// mingw-w64's ComPtr::Attach takes a count of its own, unlike the Windows SDK's. Nothing in
+// the program or in hostsim uses Attach, so both behave the same: a function that hands out
+// a count returns a ComPtr, and the ComPtr made from a raw pointer takes a count of its own.
+template <class Interface>
+using ComPtr = Microsoft::WRL::ComPtr<Interface>;
 
 // The calling thread as a single-threaded apartment, for as long as this lives.
 class UniqueCoInitialize {
@@ -25,34 +39,21 @@ class UniqueCoInitialize {
   HRESULT result_;
 };
 
-class UniqueBstr {
- public:
-  UniqueBstr() = default;
-  explicit UniqueBstr(std::u16string_view text)
-      : bstr_(SysAllocStringLen(Wide(text.data()), static_cast<UINT>(text.size()))) {}
-  UniqueBstr(UniqueBstr&& other) noexcept : bstr_(std::exchange(other.bstr_, nullptr)) {}
-  UniqueBstr& operator=(UniqueBstr&& other) noexcept {
-    UniqueBstr moved(std::move(other));
-    std::swap(bstr_, moved.bstr_);
-    return *this;
-  }
-  ~UniqueBstr() { SysFreeString(bstr_); }
-
-  // Takes over a BSTR the caller owns.
-  static UniqueBstr Adopt(BSTR bstr) {
-    UniqueBstr owner;
-    owner.bstr_ = bstr;
-    return owner;
-  }
-
-  BSTR get() const { return bstr_; }
-  BSTR release() { return std::exchange(bstr_, nullptr); }
-  // A null BSTR is the empty text.
-  Text text() const { return bstr_ ? ToText(bstr_, SysStringLen(bstr_)) : Text(); }
-
- private:
-  BSTR bstr_ = nullptr;
+namespace detail {
+struct FreeBstr {
+  void operator()(BSTR bstr) const noexcept { SysFreeString(bstr); }
 };
+}  // namespace detail
+
+using UniqueBstr = UniqueAny<BSTR, detail::FreeBstr>;
+
+// Empty when out of memory.
+inline UniqueBstr MakeBstr(std::u16string_view text) {
+  return UniqueBstr(SysAllocStringLen(Wide(text.data()), static_cast<UINT>(text.size())));
+}
+
+// A null BSTR is the empty text.
+inline std::u16string TextOf(BSTR bstr) { return bstr ? Utf16(bstr, SysStringLen(bstr)) : std::u16string(); }
 
 class UniqueVariant {
  public:
@@ -73,6 +74,12 @@ class UniqueVariant {
   VARIANT* reset() {
     VariantClear(&variant_);
     return &variant_;
+  }
+  // Hands the value over to an [out] parameter the caller fills.
+  VARIANT release() {
+    VARIANT out = variant_;
+    VariantInit(&variant_);
+    return out;
   }
 
  private:
@@ -99,17 +106,17 @@ class UniqueExcepInfo {
     }
   }
   HRESULT scode() const { return info_.scode; }
-  Text description() const { return info_.bstrDescription ? ToText(info_.bstrDescription, SysStringLen(info_.bstrDescription)) : Text(); }
+  std::u16string description() const { return TextOf(info_.bstrDescription); }
 
  private:
   void Clear() {
-    UniqueBstr::Adopt(std::exchange(info_.bstrSource, nullptr));
-    UniqueBstr::Adopt(std::exchange(info_.bstrDescription, nullptr));
-    UniqueBstr::Adopt(std::exchange(info_.bstrHelpFile, nullptr));
+    UniqueBstr(std::exchange(info_.bstrSource, nullptr));
+    UniqueBstr(std::exchange(info_.bstrDescription, nullptr));
+    UniqueBstr(std::exchange(info_.bstrHelpFile, nullptr));
     info_ = EXCEPINFO{};
   }
 
   EXCEPINFO info_{};
 };
 
-}  // namespace host::com
+}  // namespace win32

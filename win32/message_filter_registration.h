@@ -1,4 +1,4 @@
-// The calling thread's COM message filter, for a scope.
+// The registration of the calling thread's COM message filter, for a scope.
 #pragma once
 
 #include <windows.h>
@@ -9,13 +9,13 @@ namespace win32 {
 
 // Registers `filter` on the calling thread (a single-threaded apartment) and puts the filter
 // it replaced back when it goes, on every way out of the scope. `filter` must outlive it.
-class UniqueMessageFilter {
+class UniqueMessageFilterRegistration {
  public:
-  explicit UniqueMessageFilter(IMessageFilter* filter) noexcept
+  explicit UniqueMessageFilterRegistration(IMessageFilter* filter) noexcept
       : ok_(SUCCEEDED(CoRegisterMessageFilter(filter, previous_.GetAddressOf()))) {}
-  UniqueMessageFilter(const UniqueMessageFilter&) = delete;
-  UniqueMessageFilter& operator=(const UniqueMessageFilter&) = delete;
-  ~UniqueMessageFilter() {
+  UniqueMessageFilterRegistration(const UniqueMessageFilterRegistration&) = delete;
+  UniqueMessageFilterRegistration& operator=(const UniqueMessageFilterRegistration&) = delete;
+  ~UniqueMessageFilterRegistration() {
     if (!ok_) return;
     Microsoft::WRL::ComPtr<IMessageFilter> ours;
     CoRegisterMessageFilter(previous_.Get(), ours.GetAddressOf());

@@ -1,5 +1,6 @@
-// IUnknown for a COM object that this program keeps on the stack or inside another object,
-// alive for longer than any count COM takes on it: the message filters, hostsim's class factory.
+// IUnknown for a COM object that COM does not own: it lives on the stack or inside another
+// object, for longer than any count COM takes on it (the message filters, hostsim's class
+// factory).
 #pragma once
 
 #include <windows.h>
@@ -10,11 +11,11 @@ namespace win32 {
 // Answers IUnknown and `Interface`. The counts are kept, so that a test can see COM give
 // them back, but they never end the object.
 template <class Interface>
-class ComOnStack : public Interface {
+class NotOwnedByCom : public Interface {
  public:
-  ComOnStack() = default;
-  ComOnStack(const ComOnStack&) = delete;
-  ComOnStack& operator=(const ComOnStack&) = delete;
+  NotOwnedByCom() = default;
+  NotOwnedByCom(const NotOwnedByCom&) = delete;
+  NotOwnedByCom& operator=(const NotOwnedByCom&) = delete;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;
@@ -33,7 +34,7 @@ class ComOnStack : public Interface {
   ULONG refs() const { return refs_; }
 
  protected:
-  ~ComOnStack() = default;
+  ~NotOwnedByCom() = default;
 
  private:
   ULONG refs_ = 0;
