@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/art/pictures.h"
@@ -179,13 +180,17 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETMINMAXINFO: OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
     case WM_DPICHANGED: OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_ENDSESSION:
-      if (wParam) Form_Unload();  // FALSE: the session goes on after all
+      if (wParam) OnCloseRequest();  // FALSE: the session goes on after all
       return 0;
     // The close box, Alt+F4, the task manager and Windows ending the session all close the
-    // window the same way; none of them can be refused, and none returns.
+    // window the same way; none of them can be refused. Only one arriving during the unload
+    // returns.
     case WM_CLOSE:
+      OnCloseRequest();
+      return 0;
     case WM_QUERYENDSESSION:
-      Form_Unload();
+      OnCloseRequest();
+      return TRUE;
   }
   return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
@@ -491,6 +496,14 @@ void Form1::Label1_Click() {
 void Form1::Label1_MouseMove() { SetLabel1Hovered(true); }
 
 void Form1::Form_MouseMove() { SetLabel1Hovered(false); }
+
+// CleanUp1 runs once, to its end. Its releases wait for the host, and COM delivers sent
+// messages meanwhile: a second request to close can arrive in the middle of the first, and
+// a second CleanUp1 would end the program under the first one's release.
+void Form1::OnCloseRequest() {
+  if (std::exchange(unloading_, true)) return;
+  Form_Unload();
+}
 
 void Form1::Form_Unload() { logic_.CleanUp1(); }
 

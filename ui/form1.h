@@ -61,6 +61,8 @@ class Form1 final : public core::FormPort {
   LRESULT OnCtlColorStatic(HDC dc, HWND control);
   void OnDpiChanged(UINT dpi, const RECT& suggested);
   void OnGetMinMaxInfo(MINMAXINFO& limits) const;
+  // The close box, WM_CLOSE and the end of the session: unloads, unless already unloading.
+  void OnCloseRequest();
   void ShowDefaultButton();
 
   // The events of the window and its controls.
@@ -99,6 +101,7 @@ class Form1 final : public core::FormPort {
   win32::UniqueFont font_;
   std::array<DibImage, 4> pictures_;  // Picture1 to Picture4
   bool label1Hovered_ = false;
+  bool unloading_ = false;
   HWND focus_ = nullptr;  // the control to give the focus back to on activation
   frmHelp help_;
 };

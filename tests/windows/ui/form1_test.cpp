@@ -365,6 +365,42 @@ INSTANTIATE_TEST_SUITE_P(Form1, ClosingTheWindow,
                                          CloseRequest{"SessionEnded", WM_ENDSESSION, TRUE}),
                          [](const testing::TestParamInfo<CloseRequest>& info) { return std::string(info.param.name); });
 
+// A second request to close that arrives while CleanUp1 waits for the host to take a
+// reference back neither starts a second release nor cuts the first one short.
+class ClosingWhileReleasing : public MainWindow, public testing::WithParamInterface<CloseRequest> {};
+
+TEST_P(ClosingWhileReleasing, LetsTheFirstReleaseRunToItsEnd) {
+  ASSERT_TRUE(host_->Do("select sheet1 line2 arc3"));
+  ASSERT_TRUE(host_->Do("clear calls"));
+  PostClick(Control(L"&Match"));
+  ASSERT_TRUE(WaitUntil([&] { return host_->Called("member 9"); })) << "Match did not run to its end";
+  ASSERT_TRUE(host_->Do("clear releases"));
+  {
+    const StoppedProcesses hostHangs(L"hostsim.exe");
+    ASSERT_GT(hostHangs.threads(), 0u) << "no hostsim thread to stop";
+    // Both sent, and sent messages arrive in order: the second can only be handled inside
+    // the first, while its first release waits for the host.
+    SendNotifyMessageW(form_, WM_CLOSE, 0, 0);
+    SendNotifyMessageW(form_, GetParam().message, GetParam().wParam, 0);
+    // Answered once the second request has been handled, or has itself come to wait.
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(form_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
+    EXPECT_TRUE(quorvel_->running()) << "ended before the host took its references back";
+  }
+  ASSERT_TRUE(quorvel_->WaitForExit()) << "still running";
+  EXPECT_EQ(quorvel_->exitCode(), 0u);
+  EXPECT_EQ(host_->Send("live"), std::vector<std::string>{"0"});
+  EXPECT_EQ(host_->Send("releases"),
+            (std::vector<std::string>{"source", "arc3", "sheet1.selection", "sheet1", "app"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Form1, ClosingWhileReleasing,
+                         testing::Values(CloseRequest{"CloseBox", WM_SYSCOMMAND, SC_CLOSE},
+                                         CloseRequest{"CloseMessage", WM_CLOSE, 0},
+                                         CloseRequest{"SessionEnding", WM_QUERYENDSESSION, 0},
+                                         CloseRequest{"SessionEnded", WM_ENDSESSION, TRUE}),
+                         [](const testing::TestParamInfo<CloseRequest>& info) { return std::string(info.param.name); });
+
 // ---- What start-up could not read ----
 
 class MainWindowWithoutColor : public MainWindow {
