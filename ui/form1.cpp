@@ -476,6 +476,9 @@ void Form1::cmdOK_Click() { logic_.CopySourceStyle(); }
 void Form1::cmdCancel_Click() { EndProgramAtOnce(); }
 
 void Form1::cmdHelp_Click() {
+  // Posted presses (automation tools, screen readers) still reach the hidden button while
+  // the help is up; they must not open a second help window.
+  if (help_.IsLoaded()) return;
   ShowWindow(hwnd_, SW_HIDE);
   help_.Show([this] { frmHelp_Unloaded(); });
 }

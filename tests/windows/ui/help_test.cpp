@@ -84,5 +84,36 @@ TEST_F(HelpScreen, AltF4BringsTheMainWindowBackAndTheNextTripLoadsAfresh) {
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(form_) != FALSE; }));
 }
 
+// Automation tools and screen readers post their presses: two that arrive before the help
+// screen is up open one, and a press while it is up opens nothing more.
+TEST_F(HelpScreen, OpensOnceHoweverOftenHelpIsPressed) {
+  const auto helpWindows = [&] {
+    std::size_t shown = 0;
+    for (HWND window : TopLevelWindows(quorvel_->id()))
+      shown += window != form_ && IsWindowVisible(window) && ClassOf(window) != L"tooltips_class32";
+    return shown;
+  };
+  // Each check box click is queued behind the presses before it: once it has ticked, they
+  // have been handled.
+  const auto afterThePresses = [&](LRESULT ticked) {
+    PostClick(Control(L"&Layer"));
+    return WaitUntil([&] { return Ticked(L"&Layer") == ticked; }, 5s);
+  };
+  PostClick(Control(L"&Help"));
+  PostClick(Control(L"&Help"));
+  ASSERT_TRUE(afterThePresses(BST_UNCHECKED));
+  const HWND help = WaitForHelpWindow(*quorvel_);
+  ASSERT_TRUE(help) << "no help window";
+  EXPECT_EQ(helpWindows(), 1u) << "two presses before it came up";
+
+  PostClick(Control(L"&Help"));
+  ASSERT_TRUE(afterThePresses(BST_CHECKED));
+  EXPECT_EQ(helpWindows(), 1u) << "a press while it was up";
+
+  PostMouseClick(help, POINT{200, 200});
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(form_) != FALSE; })) << "the main window did not come back";
+  EXPECT_EQ(helpWindows(), 0u) << "a help window stayed behind";
+}
+
 }  // namespace
 }  // namespace uitest
