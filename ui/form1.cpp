@@ -263,6 +263,7 @@ void Form1::OnDpiChanged(UINT dpi, const RECT& suggested) {
   dpi_ = dpi;
   ApplyFont();
   LayOut();
+  for (const ControlLayout& layout : kLayout) tooltip_.Follow(GetDlgItem(hwnd_, layout.id));
   // The client area is what the design fixes; the frame around it comes from Windows.
   const RECT outer = OuterRect();
   SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, outer.right - outer.left, outer.bottom - outer.top,

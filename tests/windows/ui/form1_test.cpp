@@ -421,6 +421,34 @@ TEST_F(MainWindowWithoutColor, LeavesThatBoxUntickedAndDisabled) {
   }
 }
 
+// A greyed box gets no mouse messages of its own, yet its tooltip, the one place that says
+// why it is greyed, shows when the pointer rests on it, as the others' do.
+TEST_F(MainWindowWithoutColor, EveryBoxShowsItsTooltipWhenThePointerRestsOnIt) {
+  const auto tooltip = [&](bool visible) -> HWND {
+    for (HWND window : TopLevelWindows(quorvel_->id()))
+      if (ClassOf(window) == L"tooltips_class32" && (!visible || IsWindowVisible(window))) return window;
+    return nullptr;
+  };
+  // Made once the window has painted.
+  ASSERT_TRUE(WaitUntil([&] { return tooltip(false) != nullptr; }, 5s)) << "no tooltip window";
+  const struct {
+    std::wstring_view box;
+    std::wstring_view text;
+  } cases[] = {
+      {L"&Color", L"Could not be read from the source object: not copied"},
+      {L"&Layer", L"Layer: Outline"},
+      {L"Line &width", L"Line width: 0.0005"},
+  };
+  for (const auto& c : cases) {
+    MovePointer(Control(c.box), POINT{6, 6});
+    MovePointer(Control(c.box), POINT{8, 8});
+    EXPECT_TRUE(WaitUntil([&] { return tooltip(true) && TextOf(tooltip(true)) == c.text; }, 5s))
+        << Narrow(c.box) << " shows " << (tooltip(true) ? Narrow(TextOf(tooltip(true))) : "no tooltip");
+    ParkMousePointer();
+    ASSERT_TRUE(WaitUntil([&] { return !tooltip(true); }, 5s)) << "the tooltip stayed up";
+  }
+}
+
 // With Color unavailable, C is Close's alone: Alt+C presses it, C alone still does nothing.
 TEST_F(MainWindowWithoutColor, CWithoutAltLeavesCloseUnpressed) {
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Layer"); }, 5s));
