@@ -17,7 +17,7 @@ namespace {
 // At 96 dpi, where the tests run, 15 twips make a pixel.
 constexpr int Pixels96(int twips) { return twips / 15; }
 
-TEST_F(MainWindow, IsAFixedTopmostToolWindowWithTheDesignedClientArea) {
+TEST_F(MainWindow, IsAFixedTopmostToolWindowWithAClientAreaOf3015By2280Twips) {
   EXPECT_EQ(TextOf(form_), L"Quorvel");
   const LONG style = StyleOf(form_);
   const LONG exStyle = ExStyleOf(form_);
@@ -51,8 +51,8 @@ struct ExpectedControl {
   TwipsBox twips;
 };
 
-// The design's table, sorted by tab index: the order Tab visits and the windows' z-order.
-const ExpectedControl kDesign[] = {
+// The layout in twips, sorted by tab index: the order Tab visits and the windows' z-order.
+const ExpectedControl kLayout[] = {
     {L"&Layer", BS_AUTOCHECKBOX, true, {1320, 120, 975, 255}},
     {L"&Color", BS_AUTOCHECKBOX, true, {1320, 480, 975, 255}},
     {L"Line &width", BS_AUTOCHECKBOX, true, {1320, 840, 1095, 255}},
@@ -67,11 +67,11 @@ const ExpectedControl kDesign[] = {
     {ui::kLabelText, SS_LEFT, false, {300, 2040, 2415, 255}},
 };
 
-TEST_F(MainWindow, ControlsSitWhereTheDesignPutsThemInTabOrder) {
+TEST_F(MainWindow, ControlsSitWhereTheLayoutPutsThemInTabOrder) {
   const std::vector<HWND> children = Children(form_);
-  ASSERT_EQ(children.size(), std::size(kDesign));
+  ASSERT_EQ(children.size(), std::size(kLayout));
   for (std::size_t i = 0; i < children.size(); ++i) {
-    const ExpectedControl& expected = kDesign[i];
+    const ExpectedControl& expected = kLayout[i];
     const std::string name(expected.text.begin(), expected.text.end());
     const HWND control = children[i];
     EXPECT_EQ(TextOf(control), expected.text) << "tab index " << i;
@@ -303,7 +303,7 @@ TEST_F(MainWindow, PicturesShowTheirBitmapsPixelForPixel) {
         << Narrow(names[i]);
   }
 
-  // A few pixels straight from the design's tables, whatever the drawing code says.
+  // A few pixels written out by hand, whatever the drawing code says.
   const Pixels colors = Pixels::Capture(ClientRectOnScreen(Control(L"Colors")));
   EXPECT_EQ(colors.at(3, 5), RGB(0, 0, 0));        // the frame's corner
   EXPECT_EQ(colors.at(4, 6), RGB(0, 128, 128));    // teal
