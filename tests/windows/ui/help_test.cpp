@@ -2,6 +2,7 @@
 // the picture gives the main window back as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/windows/ui/form1_fixture.h"
@@ -44,17 +45,21 @@ TEST_F(HelpScreen, ShowsThePictureBorderlessAndAClickBringsTheMainWindowBack) {
   RECT outer{};
   GetWindowRect(help, &outer);
   EXPECT_TRUE(EqualRect(&client, &outer)) << "a border around the picture";
-  EXPECT_EQ(SizeOf(client).cx, 433);
-  EXPECT_EQ(SizeOf(client).cy, 371);
+  // Drawn for 96 dpi; elsewhere each of its pixels a square of the nearest whole number of
+  // pixels, half a step up: 2 at 144 dpi.
+  const int scale = std::max(1, static_cast<int>((2 * Dpi() + 96) / 192));
+  EXPECT_EQ(SizeOf(client).cx, 433 * scale) << Dpi() << " dpi";
+  EXPECT_EQ(SizeOf(client).cy, 371 * scale) << Dpi() << " dpi";
   ExpectCentred(help);
 
   const ui::art::Bitmap24 picture = ui::art::HelpPicture(ui::kLabelText);
-  EXPECT_EQ(DifferingPixels(help, picture.width(), picture.height(),
+  EXPECT_EQ(DifferingPixels(help, picture.width() * scale, picture.height() * scale,
                             [&](int x, int y) {
-                              const ui::art::Rgb rgb = picture.at(x, y);
+                              const ui::art::Rgb rgb = picture.at(x / scale, y / scale);
                               return Rgb8{rgb.r, rgb.g, rgb.b};
                             }),
-            0);
+            0)
+      << Dpi() << " dpi";
 
   PostMouseClick(help, POINT{400, 10});  // on the drawn close box: it is only a picture
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(help); })) << "the click did not unload the help";
