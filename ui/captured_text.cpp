@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 
 #include "core/line_type.h"
@@ -16,10 +17,19 @@ using host::DecimalDigits;
 using host::Text;
 
 // The shortest form that reads back as the same double, and never in the user's locale:
-// the host's widths are small numbers of metres such as 0.00025.
+// the host's widths are small numbers of metres such as 0.00025, written out in full. Far
+// from those, where fixed notation would run to hundreds of digits, the scientific form, as
+// JavaScript prints numbers.
 Text Shortest(double value) {
+  if (std::isnan(value)) return u"NaN";
+  if (std::isinf(value)) return value > 0 ? u"Infinity" : u"-Infinity";
+  const double magnitude = std::fabs(value);
+  const bool fixed = magnitude == 0 || (magnitude >= 1e-6 && magnitude < 1e21);
+  // Either form fits: fixed notation takes 25 characters at most in that range, scientific 24.
   std::array<char, 32> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                    fixed ? std::chars_format::fixed : std::chars_format::scientific);
+  if (result.ec != std::errc{}) return u"?";
   return Ascii(std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
 }
 

@@ -22,6 +22,29 @@ HWND CreateChild(const ControlArgs& args, const wchar_t* className, DWORD style)
 // picture; Tab and the access keys move between controls.
 constexpr DWORD kFocusable = WS_TABSTOP | WS_GROUP;
 
+// A tool the tooltip knows by its window, whose mouse messages it watches.
+TTTOOLINFOW WindowTool(HWND tool) {
+  TTTOOLINFOW info{};
+  info.cbSize = sizeof info;
+  info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  info.hwnd = GetParent(tool);
+  info.uId = reinterpret_cast<UINT_PTR>(tool);
+  return info;
+}
+
+// A tool the tooltip knows by its id and its rectangle in the parent, whose mouse messages
+// it watches.
+TTTOOLINFOW AreaTool(HWND tool) {
+  TTTOOLINFOW info{};
+  info.cbSize = sizeof info;
+  info.uFlags = TTF_SUBCLASS;
+  info.hwnd = GetParent(tool);
+  info.uId = static_cast<UINT_PTR>(GetDlgCtrlID(tool));
+  GetWindowRect(tool, &info.rect);
+  MapWindowPoints(nullptr, info.hwnd, reinterpret_cast<POINT*>(&info.rect), 2);
+  return info;
+}
+
 }  // namespace
 
 void Place(HWND control, const RECT& place) {
@@ -75,13 +98,15 @@ void Tooltip::Create(HWND owner) {
 void Tooltip::Add(HWND tool, const std::wstring& text) const {
   std::vector<wchar_t> buffer(text.begin(), text.end());
   buffer.push_back(L'\0');
-  TTTOOLINFOW info{};
-  info.cbSize = sizeof info;
-  info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  info.hwnd = GetParent(tool);
-  info.uId = reinterpret_cast<UINT_PTR>(tool);
+  TTTOOLINFOW info = IsWindowEnabled(tool) ? WindowTool(tool) : AreaTool(tool);
   info.lpszText = buffer.data();  // copied by the tooltip
   SendMessageW(hwnd, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void Tooltip::Follow(HWND tool) const {
+  if (!hwnd) return;
+  const TTTOOLINFOW info = AreaTool(tool);
+  SendMessageW(hwnd, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 std::wstring WindowText(HWND window) {

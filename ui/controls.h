@@ -58,7 +58,11 @@ struct Tooltip {
   HWND hwnd = nullptr;
 
   void Create(HWND owner);
+  // Shown while the pointer rests on `tool`. A disabled control gets no mouse messages, its
+  // parent gets them instead: for one, the tooltip watches the parent over its rectangle.
   void Add(HWND tool, const std::wstring& text) const;
+  // That rectangle again, once the control has moved; nothing for an enabled control.
+  void Follow(HWND tool) const;
 };
 
 std::wstring WindowText(HWND window);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "ui/art/pictures.h"
 #include "ui/captured_text.h"
@@ -97,7 +98,7 @@ win32::UniqueFont DialogFont(UINT dpi) {
 
 Form1::Form1(HINSTANCE instance, host::Automation& automation)
     : instance_(instance),
-      logic_(automation, *this),
+      session_(automation, *this),
       pictures_{DibImage(art::LayersPicture()), DibImage(art::ColorsPicture()), DibImage(art::WidthsPicture()),
                 DibImage(art::LineTypesPicture())},
       help_(instance) {
@@ -138,13 +139,17 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETMINMAXINFO: OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
     case WM_DPICHANGED: OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_ENDSESSION:
-      if (wParam) Form_Unload();  // FALSE: the session goes on after all
+      if (wParam) OnCloseRequest();  // FALSE: the session goes on after all
       return 0;
     // The close box, Alt+F4, the task manager and Windows ending the session all close the
-    // window the same way; none of them can be refused, and none returns.
+    // window the same way; none of them can be refused. Only one arriving during the unload
+    // returns.
     case WM_CLOSE:
+      OnCloseRequest();
+      return 0;
     case WM_QUERYENDSESSION:
-      Form_Unload();
+      OnCloseRequest();
+      return TRUE;
   }
   return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
@@ -216,6 +221,7 @@ void Form1::OnDpiChanged(UINT dpi, const RECT& suggested) {
   dpi_ = dpi;
   ApplyFont();
   LayOut();
+  for (const ControlLayout& layout : kLayout) tooltip_.Follow(GetDlgItem(hwnd_, layout.id));
   // The layout fixes the client area; the frame around it comes from Windows.
   const RECT outer = OuterRect();
   SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, outer.right - outer.left, outer.bottom - outer.top,
@@ -228,7 +234,7 @@ void Form1::OnDpiChanged(UINT dpi, const RECT& suggested) {
 void Form1::Form_Load() {
   MakeTopmost(hwnd_);
   CentreOnPrimaryScreen(hwnd_);
-  logic_.ConnectAndCapture();
+  session_.ConnectAndCapture();
   ShowWhatWasCaptured();
 }
 
@@ -241,7 +247,7 @@ void Form1::Show() {
 }
 
 void Form1::ShowWhatWasCaptured() {
-  const core::WorkingState& state = logic_.state();
+  const core::WorkingState& state = session_.state();
   for (core::Property property : core::kProperties) {
     // A property start-up could not read is never written: its box says so.
     if (!state.captured[property]) {
@@ -257,10 +263,10 @@ void Form1::AddTooltips() {
   // Made only once the window is topmost: under Wine an owned topmost popup that exists
   // already keeps its owner from becoming topmost.
   tooltip_.Create(hwnd_);
-  const core::WorkingState& state = logic_.state();
+  const core::WorkingState& state = session_.state();
   for (core::Property property : core::kProperties) {
     const std::u16string text = DescribeCaptured(property, state);
-    tooltip_.Add(checkBoxes_[property].hwnd, std::wstring(text.begin(), text.end()));
+    tooltip_.Add(checkBoxes_[property].hwnd, win32::WideString(text));
   }
 }
 
@@ -333,11 +339,14 @@ void Form1::SetLabel1Hovered(bool hovered) {
 
 // ---- The events ----
 
-void Form1::cmdOK_Click() { logic_.CopySourceStyle(); }
+void Form1::cmdOK_Click() { session_.CopySourceStyle(); }
 
 void Form1::cmdCancel_Click() { EndProgramAtOnce(); }
 
 void Form1::cmdHelp_Click() {
+  // Posted presses (automation tools, screen readers) still reach the hidden button while
+  // the help is up; they must not open a second help window.
+  if (help_.IsLoaded()) return;
   ShowWindow(hwnd_, SW_HIDE);
   help_.Show([this] { frmHelp_Unloaded(); });
 }
@@ -353,6 +362,14 @@ void Form1::Label1_MouseMove() { SetLabel1Hovered(true); }
 
 void Form1::Form_MouseMove() { SetLabel1Hovered(false); }
 
-void Form1::Form_Unload() { logic_.CleanUp1(); }
+// CleanUp1 runs once, to its end. Its releases wait for the host, and COM delivers sent
+// messages meanwhile: a second request to close can arrive in the middle of the first, and
+// a second CleanUp1 would end the program under the first one's release.
+void Form1::OnCloseRequest() {
+  if (std::exchange(unloading_, true)) return;
+  Form_Unload();
+}
+
+void Form1::Form_Unload() { session_.CleanUp1(); }
 
 }  // namespace ui

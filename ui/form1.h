@@ -60,6 +60,8 @@ class Form1 final : public core::FormPort {
   LRESULT OnCtlColorStatic(HDC dc, HWND control);
   void OnDpiChanged(UINT dpi, const RECT& suggested);
   void OnGetMinMaxInfo(MINMAXINFO& limits) const;
+  // The close box, WM_CLOSE and the end of the session: unloads, unless already unloading.
+  void OnCloseRequest();
 
   // The events of the window and its controls.
   void cmdOK_Click();
@@ -84,7 +86,7 @@ class Form1 final : public core::FormPort {
   HINSTANCE instance_;
   HWND hwnd_ = nullptr;
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
-  core::HostSession logic_;
+  core::HostSession session_;
 
   // In tab order; the check boxes first, by property.
   core::PerProperty<CheckBox> checkBoxes_;
@@ -102,6 +104,7 @@ class Form1 final : public core::FormPort {
   bool label1Hovered_ = false;
   DialogKeys keys_;
   WebLink link_;
+  bool unloading_ = false;
   frmHelp help_;
 };
 

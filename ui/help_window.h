@@ -21,8 +21,11 @@ class frmHelp {
 
   // Loads the window afresh, centres it while it is still hidden, and shows it without owner
   // or modality. `onUnload` runs once the window is gone, however it went: the click, Alt+F4
-  // or the system. If the window cannot be made at all, `onUnload` runs at once.
+  // or the system. If the window cannot be made at all, `onUnload` runs at once. Only while
+  // not loaded: there is one help window at a time.
   void Show(std::function<void()> onUnload);
+  // From the window's first message to its last.
+  bool IsLoaded() const { return hwnd_ != nullptr; }
 
  private:
   template <class Window>

@@ -1,6 +1,8 @@
 // The tooltip of each check box: the captured value as Match would write it.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ui/captured_text.h"
 
 namespace ui {
@@ -39,6 +41,41 @@ TEST(CapturedText, SaysWhatEachBoxWouldWrite) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(DescribeCaptured(c.property, c.state), c.text) << host::ToAsciiLossy(c.text);
+}
+
+// Whatever double the host gives reads as a number: fixed notation from a millionth to 1e21,
+// the shortest scientific form beyond, words for what is not a finite number.
+TEST(CapturedText, WritesEveryWidthReadably) {
+  using limits = std::numeric_limits<double>;
+  const struct {
+    double width;
+    std::u16string text;
+  } cases[] = {
+      {5e-324, u"Line width: 5e-324"},
+      {limits::denorm_min(), u"Line width: 5e-324"},
+      {1e-310, u"Line width: 1e-310"},
+      {limits::min(), u"Line width: 2.2250738585072014e-308"},
+      {1.25e-21, u"Line width: 1.25e-21"},
+      {9.5e-7, u"Line width: 9.5e-07"},
+      {-1e-6, u"Line width: -0.000001"},
+      {1.2345678901234567e-6, u"Line width: 0.0000012345678901234567"},
+      {-1.2345678901234567e20, u"Line width: -123456789012345667584"},  // the exact value: as short
+      {1e21, u"Line width: 1e+21"},
+      {1e308, u"Line width: 1e+308"},
+      {limits::max(), u"Line width: 1.7976931348623157e+308"},
+      {limits::lowest(), u"Line width: -1.7976931348623157e+308"},
+      {123456789012.5, u"Line width: 123456789012.5"},
+      {-0.0, u"Line width: -0"},
+      {limits::quiet_NaN(), u"Line width: NaN"},
+      {-limits::quiet_NaN(), u"Line width: NaN"},
+      {limits::infinity(), u"Line width: Infinity"},
+      {-limits::infinity(), u"Line width: -Infinity"},
+  };
+  for (const auto& c : cases) {
+    const std::u16string text = DescribeCaptured(CheckBox::chkWidth, Captured(u"", 0, c.width, u""));
+    EXPECT_EQ(text, c.text) << host::ToAsciiLossy(text);
+    EXPECT_EQ(text.find(u'\0'), std::u16string::npos) << host::ToAsciiLossy(c.text);
+  }
 }
 
 TEST(CapturedText, SaysWhenAPropertyWasNotRead) {

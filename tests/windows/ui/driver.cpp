@@ -1,5 +1,8 @@
 #include "tests/windows/ui/driver.h"
 
+#include <tlhelp32.h>
+
+#include <algorithm>
 #include <thread>
 
 #include "win32/dib_section.h"
@@ -81,6 +84,26 @@ ChildProcess ChildProcess::Start(const std::wstring& exe, const std::wstring& ar
 
 ChildProcess::~ChildProcess() {
   if (running()) Terminate(1, 5s);
+}
+
+StoppedProcesses::StoppedProcesses(std::wstring_view exeName) {
+  const win32::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS | TH32CS_SNAPTHREAD, 0));
+  std::vector<DWORD> processes;
+  PROCESSENTRY32W process{};
+  process.dwSize = sizeof process;
+  for (BOOL more = Process32FirstW(snapshot.get(), &process); more; more = Process32NextW(snapshot.get(), &process))
+    if (_wcsicmp(process.szExeFile, std::wstring(exeName).c_str()) == 0) processes.push_back(process.th32ProcessID);
+  THREADENTRY32 thread{};
+  thread.dwSize = sizeof thread;
+  for (BOOL more = Thread32First(snapshot.get(), &thread); more; more = Thread32Next(snapshot.get(), &thread)) {
+    if (std::find(processes.begin(), processes.end(), thread.th32OwnerProcessID) == processes.end()) continue;
+    win32::UniqueHandle handle(OpenThread(THREAD_SUSPEND_RESUME, FALSE, thread.th32ThreadID));
+    if (handle && SuspendThread(handle.get()) != static_cast<DWORD>(-1)) threads_.push_back(std::move(handle));
+  }
+}
+
+StoppedProcesses::~StoppedProcesses() {
+  for (const win32::UniqueHandle& thread : threads_) ResumeThread(thread.get());
 }
 
 // ---- Windows ----

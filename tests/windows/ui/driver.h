@@ -34,6 +34,22 @@ class ChildProcess : public win32::Process {
   explicit ChildProcess(win32::Process process) noexcept : win32::Process(std::move(process)) {}
 };
 
+// Every thread of the processes running `exeName` ("hostsim.exe") stopped for as long as this
+// lives: a call into them waits until it ends, as a host that hangs would make it.
+class StoppedProcesses {
+ public:
+  explicit StoppedProcesses(std::wstring_view exeName);
+  ~StoppedProcesses();
+  StoppedProcesses(const StoppedProcesses&) = delete;
+  StoppedProcesses& operator=(const StoppedProcesses&) = delete;
+
+  // How many threads were stopped: 0 when no such process runs.
+  std::size_t threads() const { return threads_.size(); }
+
+ private:
+  std::vector<win32::UniqueHandle> threads_;
+};
+
 std::wstring TextOf(HWND window);
 std::wstring ClassOf(HWND window);
 LONG StyleOf(HWND window);

@@ -17,6 +17,16 @@ struct TwipsBox {
   int left, top, width, height;
 };
 
+// Twips as pixels at `dpi`, to the nearest pixel (a half pixel up), worked out here rather
+// than taken from the program: 1440 twips make an inch.
+constexpr int PixelsAt(UINT dpi, int twips) { return (2 * twips * static_cast<int>(dpi) + 1440) / 2880; }
+
+// Each edge on its own, so that boxes that touch in twips touch on screen.
+constexpr RECT PixelsAt(UINT dpi, const TwipsBox& box) {
+  return RECT{PixelsAt(dpi, box.left), PixelsAt(dpi, box.top), PixelsAt(dpi, box.left + box.width),
+              PixelsAt(dpi, box.top + box.height)};
+}
+
 inline constexpr std::wstring_view kCheckBoxes[] = {L"&Layer", L"&Color", L"Line &width", L"Line &type"};
 
 inline std::string Narrow(std::wstring_view text) { return std::string(text.begin(), text.end()); }
@@ -41,6 +51,11 @@ class MainWindow : public testing::Test {
     EXPECT_TRUE(control) << "no control " << Narrow(text);
     return control;
   }
+
+  // The DPI the tests run at: the system's, which the main window has on the primary screen.
+  // Not GetDpiForWindow: for another process's window, Wine 8 answers with the DPI of the
+  // session before when it has just changed.
+  static UINT Dpi() { return GetDpiForSystem(); }
 
   // BST_CHECKED or BST_UNCHECKED, as the check box says now.
   LRESULT Ticked(std::wstring_view box) const { return SendMessageW(Control(box), BM_GETCHECK, 0, 0); }

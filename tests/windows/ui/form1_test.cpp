@@ -2,6 +2,7 @@
 // their order, the keyboard, Match, the two ways of ending and the pictures on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -14,10 +15,7 @@ namespace uitest {
 using namespace std::chrono_literals;
 namespace {
 
-// At 96 dpi, where the tests run, 15 twips make a pixel.
-constexpr int Pixels96(int twips) { return twips / 15; }
-
-TEST_F(MainWindow, IsAFixedTopmostToolWindowWithTheDesignedClientArea) {
+TEST_F(MainWindow, IsAFixedTopmostToolWindowWithAClientAreaOf3015By2280Twips) {
   EXPECT_EQ(TextOf(form_), L"Quorvel");
   const LONG style = StyleOf(form_);
   const LONG exStyle = ExStyleOf(form_);
@@ -31,8 +29,8 @@ TEST_F(MainWindow, IsAFixedTopmostToolWindowWithTheDesignedClientArea) {
 
   RECT client{};
   GetClientRect(form_, &client);
-  EXPECT_EQ(client.right, Pixels96(3015));
-  EXPECT_EQ(client.bottom, Pixels96(2280));
+  EXPECT_EQ(client.right, PixelsAt(Dpi(), 3015)) << Dpi() << " dpi";
+  EXPECT_EQ(client.bottom, PixelsAt(Dpi(), 2280)) << Dpi() << " dpi";
 }
 
 TEST_F(MainWindow, IsCentredOnTheWholePrimaryScreen) {
@@ -51,8 +49,8 @@ struct ExpectedControl {
   TwipsBox twips;
 };
 
-// The design's table, sorted by tab index: the order Tab visits and the windows' z-order.
-const ExpectedControl kDesign[] = {
+// The layout in twips, sorted by tab index: the order Tab visits and the windows' z-order.
+const ExpectedControl kLayout[] = {
     {L"&Layer", BS_AUTOCHECKBOX, true, {1320, 120, 975, 255}},
     {L"&Color", BS_AUTOCHECKBOX, true, {1320, 480, 975, 255}},
     {L"Line &width", BS_AUTOCHECKBOX, true, {1320, 840, 1095, 255}},
@@ -67,11 +65,11 @@ const ExpectedControl kDesign[] = {
     {ui::kLabelText, SS_LEFT, false, {300, 2040, 2415, 255}},
 };
 
-TEST_F(MainWindow, ControlsSitWhereTheDesignPutsThemInTabOrder) {
+TEST_F(MainWindow, ControlsSitWhereTheLayoutPutsThemInTabOrder) {
   const std::vector<HWND> children = Children(form_);
-  ASSERT_EQ(children.size(), std::size(kDesign));
+  ASSERT_EQ(children.size(), std::size(kLayout));
   for (std::size_t i = 0; i < children.size(); ++i) {
-    const ExpectedControl& expected = kDesign[i];
+    const ExpectedControl& expected = kLayout[i];
     const std::string name(expected.text.begin(), expected.text.end());
     const HWND control = children[i];
     EXPECT_EQ(TextOf(control), expected.text) << "tab index " << i;
@@ -84,10 +82,11 @@ TEST_F(MainWindow, ControlsSitWhereTheDesignPutsThemInTabOrder) {
     }
     EXPECT_EQ((style & WS_TABSTOP) != 0, expected.tabStop) << name;
     const RECT rect = RectInParent(control);
-    EXPECT_EQ(rect.left, Pixels96(expected.twips.left)) << name;
-    EXPECT_EQ(rect.top, Pixels96(expected.twips.top)) << name;
-    EXPECT_EQ(SizeOf(rect).cx, Pixels96(expected.twips.width)) << name;
-    EXPECT_EQ(SizeOf(rect).cy, Pixels96(expected.twips.height)) << name;
+    const RECT want = PixelsAt(Dpi(), expected.twips);
+    EXPECT_EQ(rect.left, want.left) << name << " at " << Dpi() << " dpi";
+    EXPECT_EQ(rect.top, want.top) << name << " at " << Dpi() << " dpi";
+    EXPECT_EQ(SizeOf(rect).cx, SizeOf(want).cx) << name << " at " << Dpi() << " dpi";
+    EXPECT_EQ(SizeOf(rect).cy, SizeOf(want).cy) << name << " at " << Dpi() << " dpi";
   }
 }
 
@@ -285,6 +284,31 @@ TEST_F(MainWindow, MatchCopiesWhatIsTickedOntoTheEligibleSelection) {
   EXPECT_EQ(host_->Property("note4", "layer"), "Text") << "an element the tool does not accept";
 }
 
+// Where a picture shows in its box: at the largest whole scale that fits, so that it stays
+// sharp, centred, on its own background colour. At 96 dpi the box is the picture's size.
+class ShownPicture {
+ public:
+  ShownPicture(const ui::art::Bitmap24& bitmap, SIZE box)
+      : bitmap_(bitmap),
+        scale_(std::max(1, static_cast<int>(std::min(box.cx / bitmap.width(), box.cy / bitmap.height())))),
+        left_(static_cast<int>(box.cx - bitmap.width() * scale_) / 2),
+        top_(static_cast<int>(box.cy - bitmap.height() * scale_) / 2) {}
+
+  // The colour the box shows at (x, y).
+  Rgb8 at(int x, int y) const {
+    const int column = x - left_, row = y - top_;
+    const bool inside = column >= 0 && row >= 0 && column < bitmap_.width() * scale_ && row < bitmap_.height() * scale_;
+    const ui::art::Rgb rgb = inside ? bitmap_.at(column / scale_, row / scale_) : bitmap_.at(0, 0);
+    return Rgb8{rgb.r, rgb.g, rgb.b};
+  }
+  // The bitmap's pixel (x, y) as the screen shows it.
+  COLORREF Shown(const Pixels& box, int x, int y) const { return box.at(left_ + x * scale_, top_ + y * scale_); }
+
+ private:
+  const ui::art::Bitmap24& bitmap_;
+  int scale_, left_, top_;
+};
+
 TEST_F(MainWindow, PicturesShowTheirBitmapsPixelForPixel) {
   const ui::art::Bitmap24 bitmaps[] = {ui::art::LayersPicture(), ui::art::ColorsPicture(), ui::art::WidthsPicture(),
                                        ui::art::LineTypesPicture()};
@@ -292,33 +316,40 @@ TEST_F(MainWindow, PicturesShowTheirBitmapsPixelForPixel) {
   for (std::size_t i = 0; i < std::size(bitmaps); ++i) {
     const ui::art::Bitmap24& bitmap = bitmaps[i];
     const HWND picture = Control(names[i]);
-    EXPECT_EQ(SizeOf(ClientRectOnScreen(picture)).cx, bitmap.width()) << Narrow(names[i]);
-    EXPECT_EQ(SizeOf(ClientRectOnScreen(picture)).cy, bitmap.height()) << Narrow(names[i]);
-    EXPECT_EQ(DifferingPixels(picture, bitmap.width(), bitmap.height(),
-                              [&](int x, int y) {
-                                const ui::art::Rgb rgb = bitmap.at(x, y);
-                                return Rgb8{rgb.r, rgb.g, rgb.b};
-                              }),
-              0)
-        << Narrow(names[i]);
+    const auto row = std::find_if(std::begin(kLayout), std::end(kLayout),
+                                  [&](const ExpectedControl& control) { return control.text == names[i]; });
+    ASSERT_NE(row, std::end(kLayout)) << Narrow(names[i]);
+    const SIZE box = SizeOf(PixelsAt(Dpi(), row->twips));
+    EXPECT_EQ(SizeOf(ClientRectOnScreen(picture)).cx, box.cx) << Narrow(names[i]) << " at " << Dpi() << " dpi";
+    EXPECT_EQ(SizeOf(ClientRectOnScreen(picture)).cy, box.cy) << Narrow(names[i]) << " at " << Dpi() << " dpi";
+    const ShownPicture shown(bitmap, box);
+    EXPECT_EQ(DifferingPixels(picture, box.cx, box.cy, [&](int x, int y) { return shown.at(x, y); }), 0)
+        << Narrow(names[i]) << " at " << Dpi() << " dpi";
   }
 
-  // A few pixels straight from the design's tables, whatever the drawing code says.
-  const Pixels colors = Pixels::Capture(ClientRectOnScreen(Control(L"Colors")));
-  EXPECT_EQ(colors.at(3, 5), RGB(0, 0, 0));        // the frame's corner
-  EXPECT_EQ(colors.at(4, 6), RGB(0, 128, 128));    // teal
-  EXPECT_EQ(colors.at(16, 6), RGB(0, 0, 0));       // the line after 12 teal columns
-  EXPECT_EQ(colors.at(17, 9), RGB(0, 0, 255));     // blue
-  EXPECT_EQ(colors.at(42, 12), RGB(255, 0, 255));  // magenta
-  EXPECT_EQ(colors.at(0, 0), RGB(192, 192, 192));
-  const Pixels widths = Pixels::Capture(ClientRectOnScreen(Control(L"Line widths")));
-  EXPECT_EQ(widths.at(3, 8), RGB(0, 0, 0));
-  EXPECT_EQ(widths.at(43, 12), RGB(0, 0, 0));
-  EXPECT_EQ(widths.at(43, 9), RGB(192, 192, 192));
-  const Pixels types = Pixels::Capture(ClientRectOnScreen(Control(L"Line types")));
-  EXPECT_EQ(types.at(5, 9), RGB(192, 192, 192));  // the first gap of the dashes
-  EXPECT_EQ(types.at(7, 12), RGB(0, 0, 0));       // the first dot
-  EXPECT_EQ(types.at(8, 12), RGB(192, 192, 192));
+  // A few pixels written out by hand, whatever the drawing code says: the bitmap's pixel
+  // (x, y) as the screen shows it.
+  const auto pixelsOf = [&](std::size_t i) {
+    const RECT box = ClientRectOnScreen(Control(names[i]));
+    return [shown = ShownPicture(bitmaps[i], SizeOf(box)), pixels = Pixels::Capture(box)](int x, int y) {
+      return shown.Shown(pixels, x, y);
+    };
+  };
+  const auto colors = pixelsOf(1);
+  EXPECT_EQ(colors(3, 5), RGB(0, 0, 0));        // the frame's corner
+  EXPECT_EQ(colors(4, 6), RGB(0, 128, 128));    // teal
+  EXPECT_EQ(colors(16, 6), RGB(0, 0, 0));       // the line after 12 teal columns
+  EXPECT_EQ(colors(17, 9), RGB(0, 0, 255));     // blue
+  EXPECT_EQ(colors(42, 12), RGB(255, 0, 255));  // magenta
+  EXPECT_EQ(colors(0, 0), RGB(192, 192, 192));
+  const auto widths = pixelsOf(2);
+  EXPECT_EQ(widths(3, 8), RGB(0, 0, 0));
+  EXPECT_EQ(widths(43, 12), RGB(0, 0, 0));
+  EXPECT_EQ(widths(43, 9), RGB(192, 192, 192));
+  const auto types = pixelsOf(3);
+  EXPECT_EQ(types(5, 9), RGB(192, 192, 192));  // the first gap of the dashes
+  EXPECT_EQ(types(7, 12), RGB(0, 0, 0));       // the first dot
+  EXPECT_EQ(types(8, 12), RGB(192, 192, 192));
 }
 
 // ---- Ending ----
@@ -365,6 +396,42 @@ INSTANTIATE_TEST_SUITE_P(Form1, ClosingTheWindow,
                                          CloseRequest{"SessionEnded", WM_ENDSESSION, TRUE}),
                          [](const testing::TestParamInfo<CloseRequest>& info) { return std::string(info.param.name); });
 
+// A second request to close that arrives while CleanUp1 waits for the host to take a
+// reference back neither starts a second release nor cuts the first one short.
+class ClosingWhileReleasing : public MainWindow, public testing::WithParamInterface<CloseRequest> {};
+
+TEST_P(ClosingWhileReleasing, LetsTheFirstReleaseRunToItsEnd) {
+  ASSERT_TRUE(host_->Do("select sheet1 line2 arc3"));
+  ASSERT_TRUE(host_->Do("clear calls"));
+  PostClick(Control(L"&Match"));
+  ASSERT_TRUE(WaitUntil([&] { return host_->Called("member 9"); })) << "Match did not run to its end";
+  ASSERT_TRUE(host_->Do("clear releases"));
+  {
+    const StoppedProcesses hostHangs(L"hostsim.exe");
+    ASSERT_GT(hostHangs.threads(), 0u) << "no hostsim thread to stop";
+    // Both sent, and sent messages arrive in order: the second can only be handled inside
+    // the first, while its first release waits for the host.
+    SendNotifyMessageW(form_, WM_CLOSE, 0, 0);
+    SendNotifyMessageW(form_, GetParam().message, GetParam().wParam, 0);
+    // Answered once the second request has been handled, or has itself come to wait.
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(form_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
+    EXPECT_TRUE(quorvel_->running()) << "ended before the host took its references back";
+  }
+  ASSERT_TRUE(quorvel_->WaitForExit()) << "still running";
+  EXPECT_EQ(quorvel_->exitCode(), 0u);
+  EXPECT_EQ(host_->Send("live"), std::vector<std::string>{"0"});
+  EXPECT_EQ(host_->Send("releases"),
+            (std::vector<std::string>{"source", "arc3", "sheet1.selection", "sheet1", "app"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Form1, ClosingWhileReleasing,
+                         testing::Values(CloseRequest{"CloseBox", WM_SYSCOMMAND, SC_CLOSE},
+                                         CloseRequest{"CloseMessage", WM_CLOSE, 0},
+                                         CloseRequest{"SessionEnding", WM_QUERYENDSESSION, 0},
+                                         CloseRequest{"SessionEnded", WM_ENDSESSION, TRUE}),
+                         [](const testing::TestParamInfo<CloseRequest>& info) { return std::string(info.param.name); });
+
 // ---- What start-up could not read ----
 
 class MainWindowWithoutColor : public MainWindow {
@@ -382,6 +449,34 @@ TEST_F(MainWindowWithoutColor, LeavesThatBoxUntickedAndDisabled) {
   for (std::wstring_view box : {L"&Layer", L"Line &width", L"Line &type"}) {
     EXPECT_EQ(Ticked(box), BST_CHECKED) << Narrow(box);
     EXPECT_TRUE(IsWindowEnabled(Control(box))) << Narrow(box);
+  }
+}
+
+// A greyed box gets no mouse messages of its own, yet its tooltip, the one place that says
+// why it is greyed, shows when the pointer rests on it, as the others' do.
+TEST_F(MainWindowWithoutColor, EveryBoxShowsItsTooltipWhenThePointerRestsOnIt) {
+  const auto tooltip = [&](bool visible) -> HWND {
+    for (HWND window : TopLevelWindows(quorvel_->id()))
+      if (ClassOf(window) == L"tooltips_class32" && (!visible || IsWindowVisible(window))) return window;
+    return nullptr;
+  };
+  // Made once the window has painted.
+  ASSERT_TRUE(WaitUntil([&] { return tooltip(false) != nullptr; }, 5s)) << "no tooltip window";
+  const struct {
+    std::wstring_view box;
+    std::wstring_view text;
+  } cases[] = {
+      {L"&Color", L"Could not be read from the source object: not copied"},
+      {L"&Layer", L"Layer: Outline"},
+      {L"Line &width", L"Line width: 0.0005"},
+  };
+  for (const auto& c : cases) {
+    MovePointer(Control(c.box), POINT{6, 6});
+    MovePointer(Control(c.box), POINT{8, 8});
+    EXPECT_TRUE(WaitUntil([&] { return tooltip(true) && TextOf(tooltip(true)) == c.text; }, 5s))
+        << Narrow(c.box) << " shows " << (tooltip(true) ? Narrow(TextOf(tooltip(true))) : "no tooltip");
+    ParkMousePointer();
+    ASSERT_TRUE(WaitUntil([&] { return !tooltip(true); }, 5s)) << "the tooltip stayed up";
   }
 }
 

@@ -2,6 +2,7 @@
 // the picture gives the main window back as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/windows/ui/form1_fixture.h"
@@ -44,17 +45,21 @@ TEST_F(HelpScreen, ShowsThePictureBorderlessAndAClickBringsTheMainWindowBack) {
   RECT outer{};
   GetWindowRect(help, &outer);
   EXPECT_TRUE(EqualRect(&client, &outer)) << "a border around the picture";
-  EXPECT_EQ(SizeOf(client).cx, 433);
-  EXPECT_EQ(SizeOf(client).cy, 371);
+  // Drawn for 96 dpi; elsewhere each of its pixels a square of the nearest whole number of
+  // pixels, half a step up: 2 at 144 dpi.
+  const int scale = std::max(1, static_cast<int>((2 * Dpi() + 96) / 192));
+  EXPECT_EQ(SizeOf(client).cx, 433 * scale) << Dpi() << " dpi";
+  EXPECT_EQ(SizeOf(client).cy, 371 * scale) << Dpi() << " dpi";
   ExpectCentred(help);
 
   const ui::art::Bitmap24 picture = ui::art::HelpPicture(ui::kLabelText);
-  EXPECT_EQ(DifferingPixels(help, picture.width(), picture.height(),
+  EXPECT_EQ(DifferingPixels(help, picture.width() * scale, picture.height() * scale,
                             [&](int x, int y) {
-                              const ui::art::Rgb rgb = picture.at(x, y);
+                              const ui::art::Rgb rgb = picture.at(x / scale, y / scale);
                               return Rgb8{rgb.r, rgb.g, rgb.b};
                             }),
-            0);
+            0)
+      << Dpi() << " dpi";
 
   PostMouseClick(help, POINT{400, 10});  // on the drawn close box: it is only a picture
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(help); })) << "the click did not unload the help";
@@ -82,6 +87,37 @@ TEST_F(HelpScreen, AltF4BringsTheMainWindowBackAndTheNextTripLoadsAfresh) {
   ExpectCentred(second);
   PostMouseClick(second, POINT{200, 200});
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(form_) != FALSE; }));
+}
+
+// Automation tools and screen readers post their presses: two that arrive before the help
+// screen is up open one, and a press while it is up opens nothing more.
+TEST_F(HelpScreen, OpensOnceHoweverOftenHelpIsPressed) {
+  const auto helpWindows = [&] {
+    std::size_t shown = 0;
+    for (HWND window : TopLevelWindows(quorvel_->id()))
+      shown += window != form_ && IsWindowVisible(window) && ClassOf(window) != L"tooltips_class32";
+    return shown;
+  };
+  // Each check box click is queued behind the presses before it: once it has ticked, they
+  // have been handled.
+  const auto afterThePresses = [&](LRESULT ticked) {
+    PostClick(Control(L"&Layer"));
+    return WaitUntil([&] { return Ticked(L"&Layer") == ticked; }, 5s);
+  };
+  PostClick(Control(L"&Help"));
+  PostClick(Control(L"&Help"));
+  ASSERT_TRUE(afterThePresses(BST_UNCHECKED));
+  const HWND help = WaitForHelpWindow(*quorvel_);
+  ASSERT_TRUE(help) << "no help window";
+  EXPECT_EQ(helpWindows(), 1u) << "two presses before it came up";
+
+  PostClick(Control(L"&Help"));
+  ASSERT_TRUE(afterThePresses(BST_CHECKED));
+  EXPECT_EQ(helpWindows(), 1u) << "a press while it was up";
+
+  PostMouseClick(help, POINT{200, 200});
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(form_) != FALSE; })) << "the main window did not come back";
+  EXPECT_EQ(helpWindows(), 0u) << "a help window stayed behind";
 }
 
 }  // namespace

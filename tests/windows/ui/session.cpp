@@ -15,6 +15,11 @@ const std::vector<std::string_view> kSampleDrawing = {
 
 namespace {
 
+// Coordinates of other programs' windows as the screen has them: a process that is not DPI
+// aware is shown every window scaled to 96 dpi.
+[[maybe_unused]] const bool kSeesPhysicalPixels =
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) != FALSE;
+
 std::string Scenario(const std::vector<std::string_view>& drawing) {
   std::string text;
   for (std::string_view line : drawing) text.append(line).append("\n");
