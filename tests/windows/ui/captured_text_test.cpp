@@ -72,7 +72,7 @@ TEST(CapturedText, WritesEveryWidthReadably) {
       {-limits::infinity(), u"Line width: -Infinity"},
   };
   for (const auto& c : cases) {
-    const std::u16string text = DescribeCaptured(CheckBox::chkWidth, Captured(u"", 0, c.width, u""));
+    const std::u16string text = DescribeCaptured(Property::Width, Captured(u"", 0, c.width, u""));
     EXPECT_EQ(text, c.text) << host::ToAsciiLossy(text);
     EXPECT_EQ(text.find(u'\0'), std::u16string::npos) << host::ToAsciiLossy(c.text);
   }
