@@ -24,8 +24,8 @@ int RunMessageLoop(ui::Form1& form) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  // Host calls are made from this thread only; the adapter's message filter keeps user input
-  // out while one of them waits.
+  // Host calls are made from this thread only. While one of them waits, the adapter's message
+  // filter keeps posted input queued; messages sent to the window are still delivered.
   win32::UniqueCoInitialize apartment;
   host::com::ComAutomation automation;
 
