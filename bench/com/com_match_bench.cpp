@@ -1,13 +1,13 @@
 // What Match costs across processes, measured against what the same calls cost when made
 // with nothing but IDispatch: the difference is the price of the program's own layers (the
 // host adapter, the working state, the conversions). hostsim serves 5,000 eligible elements;
-// over 100 of them rounds of both kinds alternate and the medians are compared. Then the
-// real quorvel.exe, driven through its window, makes Matches over 100 and over all 5,000,
-// which shows whether the cost per element stays the same as the selection grows, while this
-// process watches its memory and threads and asks its window for an answer (WM_NULL) as
-// Windows does before it calls a window "Not responding".
+// over 100 of them rounds of both kinds alternate, one ratio per round, printed as their
+// median and range. Then the real quorvel.exe, driven through its window, makes Matches over
+// 100 and over all 5,000, which shows whether the cost per element stays the same as the
+// selection grows, while this process watches its memory and threads and asks its window for
+// an answer (WM_NULL) as Windows does before it calls a window "Not responding".
 //
-//   quorvel_com_match_bench.exe [rounds]      (default 5)
+//   quorvel_com_match_bench.exe [rounds]      (default 11)
 #include <windows.h>
 #include <psapi.h>
 
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratios.h"
 #include "core/eligibility.h"
 #include "core/form1_logic.h"
 #include "core/form_port.h"
@@ -42,6 +43,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kSmall = 100;
 constexpr int kLarge = 5000;
+constexpr int kStretches = 10;
+// The real program's Matches of kSmall, half before the large one and half after it.
+constexpr int kRealSmallRounds = 6;
 
 [[noreturn]] void Fail(const std::string& why) {
   std::fprintf(stderr, "com match bench: %s\n", why.c_str());
@@ -150,11 +154,7 @@ double Milliseconds(Run&& run) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using bench::Median;
 
 struct CallCounts {
   long invokes = 0;
@@ -223,6 +223,32 @@ struct WatchedMatch {
   int stretches = 1;        // of the same threads, the first one beginning before the Match
   int asked = 0, answered = 0;
   double slowestAnswerMs = 0;
+  // The calls hostsim had received at moments of the run, from the click: how far it was.
+  struct Progress {
+    double ms;
+    long invokes;
+  };
+  std::vector<Progress> progress;
+
+  // When hostsim had received `invokes` calls, read between the two moments around it.
+  double MsAt(long invokes) const {
+    Progress before{0, 0};
+    for (const Progress& p : progress) {
+      if (p.invokes >= invokes) {
+        if (p.invokes == before.invokes) return p.ms;
+        return before.ms + (p.ms - before.ms) * static_cast<double>(invokes - before.invokes) /
+                               static_cast<double>(p.invokes - before.invokes);
+      }
+      before = p;
+    }
+    return ms;
+  }
+
+  // Milliseconds per element from element `first`'s calls to element `last`'s: what comes
+  // before the first is the click reaching the window, which is not the elements' cost.
+  double PerElementMs(int first, int last, long invokesPerElement) const {
+    return (MsAt(last * invokesPerElement) - MsAt(first * invokesPerElement)) / (last - first);
+  }
 };
 
 bool SameThreads(const std::vector<uitest::ThreadInfo>& a, const std::vector<uitest::ThreadInfo>& b) {
@@ -307,12 +333,17 @@ class RealProgram {
         });
         watched.slowestAnswerMs = std::max(watched.slowestAnswerMs, answerMs);
         look();
+        // Asked at the same pace in Matches of every size, so that what the question costs
+        // the run is the same share of each.
+        watched.progress.push_back(
+            {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), Counted(hostsim_).invokes});
         nextLook = Clock::now() + std::chrono::milliseconds(100);
       }
       // The end is seen within this much: 1% of the shortest Match measured.
       Sleep(20);
     }
     watched.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    watched.progress.push_back({watched.ms, invokes});
     look();
     return watched;
   }
@@ -340,7 +371,7 @@ double MiB(double bytes) { return bytes / (1024.0 * 1024.0); }
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  const int rounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 5;
+  const int rounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 11;
 
   host::com::UniqueCoInitialize apartment;
   if (!apartment.ok()) Fail("COM did not start");
@@ -365,10 +396,20 @@ int wmain(int argc, wchar_t** argv) {
   BareMatch(document, source);
   const CallCounts bareCalls = CountedAndCleared(hostsim);
 
+  // The order turns each round, so that neither always runs second.
   std::vector<double> program, bare;
+  bench::RoundRatios comOverRaw;
   for (int round = 0; round < rounds; ++round) {
-    program.push_back(Milliseconds([&] { logic.CopySourceStyle(); }));
-    bare.push_back(Milliseconds([&] { BareMatch(document, source); }));
+    const auto runProgram = [&] { program.push_back(Milliseconds([&] { logic.CopySourceStyle(); })); };
+    const auto runBare = [&] { bare.push_back(Milliseconds([&] { BareMatch(document, source); })); };
+    if (round % 2 == 0) {
+      runProgram();
+      runBare();
+    } else {
+      runBare();
+      runProgram();
+    }
+    comOverRaw.Add(program.back(), bare.back());
   }
   const double programMs = Median(program);
   const double bareMs = Median(bare);
@@ -380,7 +421,7 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("Match of %d eligible elements across processes, median of %d rounds\n", kSmall, rounds);
   std::printf("com match: %.1f ms (%.3f ms per element)\n", programMs, programMs / kSmall);
   std::printf("raw loop:  %.1f ms (%.3f ms per element)\n", bareMs, bareMs / kSmall);
-  std::printf("com match/raw ratio: %.2f\n", programMs / bareMs);
+  comOverRaw.Print("com match/raw");
   std::printf("host round trips per element: %.2f (raw loop: %.2f)\n",
               static_cast<double>(smallCalls.trips) / kSmall, static_cast<double>(bareCalls.trips) / kSmall);
   std::fflush(stdout);
@@ -390,20 +431,22 @@ int wmain(int argc, wchar_t** argv) {
   // in the machine's load during the long run reaches both sizes.
   hostsim.Send("select Sheet1 source");
   RealProgram quorvel(hostsim);
-  std::vector<double> smallMs;
+  const long perElement = smallCalls.invokes / kSmall;
+  std::vector<double> smallMs, smallSteady;
   const auto smallRounds = [&](int count) {
     Select(hostsim, kSmall);
     WatchedMatch last;
     for (int round = 0; round < count; ++round) {
       last = quorvel.Match(smallCalls.invokes, programMs);
       smallMs.push_back(last.ms);
+      smallSteady.push_back(last.PerElementMs(1, kSmall, perElement));
     }
     return last;
   };
-  const WatchedMatch small = smallRounds((rounds + 1) / 2);
+  const WatchedMatch small = smallRounds(kRealSmallRounds / 2);
   Select(hostsim, kLarge);
   const WatchedMatch large = quorvel.Match(largeInvokes, programMs * kLarge / kSmall);
-  smallRounds(rounds / 2 + 1);
+  smallRounds(kRealSmallRounds - kRealSmallRounds / 2);
   const double smallPerElement = Median(smallMs) / kSmall;
   const double largePerElement = large.ms / kLarge;
 
@@ -412,7 +455,22 @@ int wmain(int argc, wchar_t** argv) {
               kSmall, Median(smallMs), smallPerElement, smallMs.size());
   std::printf("quorvel.exe through its window, Match of %d: %.0f ms, %.3f ms per element\n", kLarge, large.ms,
               largePerElement);
-  std::printf("per-element %d/%d ratio: %.2f\n", kLarge, kSmall, largePerElement / smallPerElement);
+  std::printf("per-element %d/%d, the whole Match of %d: %.2f\n", kLarge, kSmall, kLarge,
+              largePerElement / smallPerElement);
+  // The large Match in stretches of equal size, each against the small Matches, both from
+  // their first element's calls to their last's: whether the cost per element holds as the
+  // Match goes on, and how far one stretch's figure strays.
+  bench::RoundRatios stretches;
+  const double smallSteadyMs = Median(smallSteady);
+  for (int stretch = 0; stretch < kStretches; ++stretch) {
+    const int first = std::max(1, stretch * (kLarge / kStretches)), last = (stretch + 1) * (kLarge / kStretches);
+    stretches.Add(large.PerElementMs(first, last, perElement), smallSteadyMs);
+  }
+  char stretchesName[64];
+  std::snprintf(stretchesName, sizeof stretchesName, "stretches of %d elements", kLarge / kStretches);
+  char ratioName[64];
+  std::snprintf(ratioName, sizeof ratioName, "per-element %d/%d", kLarge, kSmall);
+  stretches.Print(ratioName, stretchesName);
   std::printf("quorvel.exe memory (%s): %.2f MiB before the Match of %d, peak %.2f MiB during it; "
               "%.2f MiB before the Match of %d, peak %.2f MiB during it\n",
               large.memoryName, MiB(small.memoryBefore), kSmall, MiB(small.memoryPeak), MiB(large.memoryBefore),
