@@ -162,6 +162,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   std::printf("host calls per element, eligible, all boxes ticked: %.2f\n", CallsPerElement(0));
   std::printf("host calls per element, ineligible: %.2f\n", CallsPerElement(kElements));
-  MatchOverRaw(rounds).Print("match/raw");
+  const bench::RoundRatios ratios = MatchOverRaw(rounds);
+  ratios.PrintEach("match/raw");
+  ratios.Print("match/raw");
   return 0;
 }

@@ -34,6 +34,13 @@ struct RoundRatios {
     std::printf("%s ratio: %.2f (%.2f-%.2f over %zu %s)\n", name, median(), lowest(), highest(), ratios.size(),
                 rounds);
   }
+
+  // Every round's ratio in the order they ran: a drift or a single outlier shows here.
+  void PrintEach(const char* name) const {
+    std::printf("%s, each round:", name);
+    for (double ratio : ratios) std::printf(" %.3f", ratio);
+    std::printf("\n");
+  }
 };
 
 }  // namespace bench

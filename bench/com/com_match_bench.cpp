@@ -421,6 +421,7 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("Match of %d eligible elements across processes, median of %d rounds\n", kSmall, rounds);
   std::printf("com match: %.1f ms (%.3f ms per element)\n", programMs, programMs / kSmall);
   std::printf("raw loop:  %.1f ms (%.3f ms per element)\n", bareMs, bareMs / kSmall);
+  comOverRaw.PrintEach("com match/raw");
   comOverRaw.Print("com match/raw");
   std::printf("host round trips per element: %.2f (raw loop: %.2f)\n",
               static_cast<double>(smallCalls.trips) / kSmall, static_cast<double>(bareCalls.trips) / kSmall);
@@ -455,8 +456,8 @@ int wmain(int argc, wchar_t** argv) {
               kSmall, Median(smallMs), smallPerElement, smallMs.size());
   std::printf("quorvel.exe through its window, Match of %d: %.0f ms, %.3f ms per element\n", kLarge, large.ms,
               largePerElement);
-  std::printf("per-element %d/%d, the whole Match of %d: %.2f\n", kLarge, kSmall, kLarge,
-              largePerElement / smallPerElement);
+  std::printf("quorvel.exe through its window, cost per element of the whole Match of %d over that of %d: %.2f\n",
+              kLarge, kSmall, largePerElement / smallPerElement);
   // The large Match in stretches of equal size, each against the small Matches, both from
   // their first element's calls to their last's: whether the cost per element holds as the
   // Match goes on, and how far one stretch's figure strays.
@@ -470,6 +471,7 @@ int wmain(int argc, wchar_t** argv) {
   std::snprintf(stretchesName, sizeof stretchesName, "stretches of %d elements", kLarge / kStretches);
   char ratioName[64];
   std::snprintf(ratioName, sizeof ratioName, "per-element %d/%d", kLarge, kSmall);
+  stretches.PrintEach(ratioName);
   stretches.Print(ratioName, stretchesName);
   std::printf("quorvel.exe memory (%s): %.2f MiB before the Match of %d, peak %.2f MiB during it; "
               "%.2f MiB before the Match of %d, peak %.2f MiB during it\n",

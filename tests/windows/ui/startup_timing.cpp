@@ -97,6 +97,8 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("start-up to a visible window, median of %d starts each (%d rounds of %d, the programs in turn)\n",
               rounds * starts, rounds, starts);
   for (const Program& program : programs) std::printf("%s: %.1f ms\n", program.label, bench::Median(program.all));
+  themed.PrintEach("startup/themed");
+  raw.PrintEach("startup/raw");
   themed.Print("startup/themed");
   raw.Print("startup/raw");
   return 0;
