@@ -1,8 +1,8 @@
 // What Match costs across processes, measured against what the same calls cost when made
 // with nothing but IDispatch: the difference is the price of the program's own layers (the
 // host adapter, the working state, the conversions). hostsim serves 5,000 eligible elements;
-// over 100 of them rounds of both kinds alternate, one ratio per round, printed as their
-// median and range. Then the real quorvel.exe, driven through its window, makes Matches over
+// over 100 of them in each round, in Matches of 10 taking turns, one ratio per round,
+// printed as their median and range. Then the real quorvel.exe, driven through its window, makes Matches over
 // 100 and over all 5,000, which shows whether the cost per element stays the same as the
 // selection grows, while this process watches its memory and threads and asks its window for
 // an answer (WM_NULL) as Windows does before it calls a window "Not responding".
@@ -44,6 +44,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSmall = 100;
 constexpr int kLarge = 5000;
 constexpr int kStretches = 10;
+// The in-process comparison's Matches per side in a round, kSmall elements in all.
+constexpr int kTurnsPerRound = 10;
 // The real program's Matches of kSmall, half before the large one and half after it.
 constexpr int kRealSmallRounds = 6;
 
@@ -288,9 +290,11 @@ class RealProgram {
   }
 
   // Presses Match over the current selection and watches until hostsim has received
-  // `invokes` calls, the whole run's. hostsim answers a question between two calls of its
-  // client, so asking it slows the run: it is asked only once most of `expectedMs` is over.
-  WatchedMatch Match(long invokes, double expectedMs) {
+  // `invokes` calls, the whole run's. hostsim is asked how far the run is at the same pace
+  // from the click to the end, in Matches of every size: under Wine how often it is asked
+  // moves the cost per element (in one Match of 5,000 asked every 100 ms and, over its last
+  // tenth, every 20 ms, that tenth cost 23 % less per element than the others).
+  WatchedMatch Match(long invokes) {
     WatchedMatch watched;
     const MemoryReading idle = Read(&watched.memoryName);
     watched.memoryBefore = watched.memoryPeak = idle.bytes;
@@ -320,8 +324,10 @@ class RealProgram {
     const auto start = Clock::now();
     uitest::PostClick(match_);
     auto nextLook = start;
-    const auto firstQuestion = start + std::chrono::milliseconds(static_cast<long long>(expectedMs * 0.8));
-    while (Clock::now() < firstQuestion || Counted(hostsim_).invokes < invokes) {
+    for (;;) {
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      watched.progress.push_back({ms, Counted(hostsim_).invokes});
+      if (watched.progress.back().invokes >= invokes) break;
       if (!quorvel_.running()) Fail("quorvel.exe ended during the Match");
       if (Clock::now() - start > std::chrono::minutes(10)) Fail("quorvel.exe's Match did not end");
       if (Clock::now() >= nextLook) {
@@ -333,17 +339,12 @@ class RealProgram {
         });
         watched.slowestAnswerMs = std::max(watched.slowestAnswerMs, answerMs);
         look();
-        // Asked at the same pace in Matches of every size, so that what the question costs
-        // the run is the same share of each.
-        watched.progress.push_back(
-            {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), Counted(hostsim_).invokes});
         nextLook = Clock::now() + std::chrono::milliseconds(100);
       }
       // The end is seen within this much: 1% of the shortest Match measured.
       Sleep(20);
     }
-    watched.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    watched.progress.push_back({watched.ms, invokes});
+    watched.ms = watched.progress.back().ms;
     look();
     return watched;
   }
@@ -396,20 +397,30 @@ int wmain(int argc, wchar_t** argv) {
   BareMatch(document, source);
   const CallCounts bareCalls = CountedAndCleared(hostsim);
 
-  // The order turns each round, so that neither always runs second.
+  // Each round covers kSmall elements on each side, as kTurnsPerRound Matches of a tenth of
+  // them taking turns, the order turning at every pair: under Wine the speed of a round trip
+  // changes over seconds, and one Match of kSmall on each side, 2 s apart, read ratios from
+  // 0.91 to 1.44 in one run.
+  Select(hostsim, kSmall / kTurnsPerRound);
   std::vector<double> program, bare;
   bench::RoundRatios comOverRaw;
+  int turn = 0;
   for (int round = 0; round < rounds; ++round) {
-    const auto runProgram = [&] { program.push_back(Milliseconds([&] { logic.CopySourceStyle(); })); };
-    const auto runBare = [&] { bare.push_back(Milliseconds([&] { BareMatch(document, source); })); };
-    if (round % 2 == 0) {
-      runProgram();
-      runBare();
-    } else {
-      runBare();
-      runProgram();
+    double programRound = 0, bareRound = 0;
+    const auto runProgram = [&] { programRound += Milliseconds([&] { logic.CopySourceStyle(); }); };
+    const auto runBare = [&] { bareRound += Milliseconds([&] { BareMatch(document, source); }); };
+    for (int pair = 0; pair < kTurnsPerRound; ++pair, ++turn) {
+      if (turn % 2 == 0) {
+        runProgram();
+        runBare();
+      } else {
+        runBare();
+        runProgram();
+      }
     }
-    comOverRaw.Add(program.back(), bare.back());
+    program.push_back(programRound);
+    bare.push_back(bareRound);
+    comOverRaw.Add(programRound, bareRound);
   }
   const double programMs = Median(program);
   const double bareMs = Median(bare);
@@ -418,7 +429,8 @@ int wmain(int argc, wchar_t** argv) {
   // the same for each element, and a few of the run's own (fewer than kSmall).
   const long largeInvokes = smallCalls.invokes + static_cast<long>(kLarge - kSmall) * (smallCalls.invokes / kSmall);
 
-  std::printf("Match of %d eligible elements across processes, median of %d rounds\n", kSmall, rounds);
+  std::printf("Match across processes, median of %d rounds of %d Matches of %d eligible elements each\n", rounds,
+              kTurnsPerRound, kSmall / kTurnsPerRound);
   std::printf("com match: %.1f ms (%.3f ms per element)\n", programMs, programMs / kSmall);
   std::printf("raw loop:  %.1f ms (%.3f ms per element)\n", bareMs, bareMs / kSmall);
   comOverRaw.PrintEach("com match/raw");
@@ -438,7 +450,7 @@ int wmain(int argc, wchar_t** argv) {
     Select(hostsim, kSmall);
     WatchedMatch last;
     for (int round = 0; round < count; ++round) {
-      last = quorvel.Match(smallCalls.invokes, programMs);
+      last = quorvel.Match(smallCalls.invokes);
       smallMs.push_back(last.ms);
       smallSteady.push_back(last.PerElementMs(1, kSmall, perElement));
     }
@@ -446,7 +458,7 @@ int wmain(int argc, wchar_t** argv) {
   };
   const WatchedMatch small = smallRounds(kRealSmallRounds / 2);
   Select(hostsim, kLarge);
-  const WatchedMatch large = quorvel.Match(largeInvokes, programMs * kLarge / kSmall);
+  const WatchedMatch large = quorvel.Match(largeInvokes);
   smallRounds(kRealSmallRounds - kRealSmallRounds / 2);
   const double smallPerElement = Median(smallMs) / kSmall;
   const double largePerElement = large.ms / kLarge;
