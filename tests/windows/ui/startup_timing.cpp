@@ -3,13 +3,13 @@
 // bare tool window), the themed start-up (the bare one with quorvel.exe's manifest and its
 // twelve controls made plain) and the smallest program that shows a window. The four take
 // turns, start after start, so that a change in the machine's load reaches all of them alike.
-// The starts come in rounds; each round gives one ratio from its medians, and a ratio is
-// printed as the median of the rounds' with their range: only ratios from one run mean
-// anything. Not a test:
+// The starts come in rounds; each start of quorvel.exe is compared with the floor's start
+// next to it, a round's ratio is the median of those, and a ratio is printed as the median of
+// the rounds' with their range: only ratios from one run mean anything. Not a test:
 //
 //   scripts/wine-run build/windows/tests/windows/ui/quorvel_startup_timing.exe [rounds] [starts]
 //
-// (default 9 rounds of 7 starts of each program)
+// (default 7 rounds of 9 starts of each program)
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -50,8 +50,8 @@ struct Program {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  const int rounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 9;
-  const int starts = argc > 2 ? std::max(1, _wtoi(argv[2])) : 7;
+  const int rounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 7;
+  const int starts = argc > 2 ? std::max(1, _wtoi(argv[2])) : 9;
   hostsim::ServerProcess host(hostsim::WindowsPath(HOSTSIM_EXE),
                               "document sheet1\n"
                               "element sheet1 source type=760091584 layer=Outline color=255 width=0.0005 dash=Dash\n"
@@ -90,9 +90,15 @@ int wmain(int argc, wchar_t** argv) {
         program->all.push_back(ms);
       }
     }
-    const double quorvelMs = bench::Median(programs[kQuorvel].round);
-    themed.Add(quorvelMs, bench::Median(programs[kThemed].round));
-    raw.Add(quorvelMs, bench::Median(programs[kBare].round));
+    // Start by start, not median by median: two starts a second apart share the machine's
+    // state far more than two medians of a round do.
+    const auto ratioOfRound = [&](const Program& floor) {
+      bench::RoundRatios starts;
+      for (std::size_t s = 0; s < floor.round.size(); ++s) starts.Add(programs[kQuorvel].round[s], floor.round[s]);
+      return starts.median();
+    };
+    themed.Add(ratioOfRound(programs[kThemed]), 1);
+    raw.Add(ratioOfRound(programs[kBare]), 1);
   }
   std::printf("start-up to a visible window, median of %d starts each (%d rounds of %d, the programs in turn)\n",
               rounds * starts, rounds, starts);
