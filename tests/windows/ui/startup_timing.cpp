@@ -93,9 +93,9 @@ int wmain(int argc, wchar_t** argv) {
     // Start by start, not median by median: two starts a second apart share the machine's
     // state far more than two medians of a round do.
     const auto ratioOfRound = [&](const Program& floor) {
-      bench::RoundRatios starts;
-      for (std::size_t s = 0; s < floor.round.size(); ++s) starts.Add(programs[kQuorvel].round[s], floor.round[s]);
-      return starts.median();
+      bench::RoundRatios byStart;
+      for (std::size_t i = 0; i < floor.round.size(); ++i) byStart.Add(programs[kQuorvel].round[i], floor.round[i]);
+      return byStart.median();
     };
     themed.Add(ratioOfRound(programs[kThemed]), 1);
     raw.Add(ratioOfRound(programs[kBare]), 1);
