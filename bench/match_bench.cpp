@@ -1,12 +1,21 @@
 // Match over 100,000 eligible elements on the in-process simulated host, beside a
 // hand-written loop that makes exactly the same host calls. The ratio shows what the
-// tool's own logic costs on top of the host calls it cannot avoid.
+// tool's own logic costs on top of the host calls it cannot avoid. Google Benchmark times
+// each on its own; the ratio comes from rounds in which the two take turns over one drawing,
+// one ratio per round, printed as their median and range:
+//
+//   quorvel_match_bench [--rounds=N] [--benchmark_... flags]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "bench/ratios.h"
 #include "core/host_session.h"
 #include "core/eligibility.h"
 #include "host/solid_edge.h"
@@ -94,20 +103,8 @@ void BM_Raw(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kElements);
 }
 
-BENCHMARK(BM_Match)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Raw)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-class Collector final : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      std::string name = run.benchmark_name();
-      seconds[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
+BENCHMARK(BM_Match)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_Raw)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 // Host calls one Match makes per element, from the simulated host's call log.
 double CallsPerElement(int ineligible) {
@@ -122,16 +119,51 @@ double CallsPerElement(int ineligible) {
   return static_cast<double>(perElement) / kElements;
 }
 
+template <class Run>
+double Milliseconds(Run&& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each round runs both kRunsPerRound times, in the order Match, raw, raw, Match, ..., and
+// compares their medians: a load that rises or falls within the round reaches both alike, and
+// one run slowed by another process on the machine moves neither median far.
+constexpr int kRunsPerRound = 5;
+
+bench::RoundRatios MatchOverRaw(int rounds) {
+  Drawing d;
+  d.logic.CopySourceStyle();  // unmeasured: the first run touches every element first
+  RawLoop(d);
+  bench::RoundRatios ratios;
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<double> match, raw;
+    for (int i = 0; i < kRunsPerRound; ++i) {
+      if (i % 2 == 0) match.push_back(Milliseconds([&] { d.logic.CopySourceStyle(); }));
+      raw.push_back(Milliseconds([&] { RawLoop(d); }));
+      if (i % 2 == 1) match.push_back(Milliseconds([&] { d.logic.CopySourceStyle(); }));
+    }
+    ratios.Add(bench::Median(match), bench::Median(raw));
+  }
+  if (d.form.messages) {
+    std::fprintf(stderr, "match bench: Match showed %d messages\n", d.form.messages);
+    std::exit(1);
+  }
+  return ratios;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Collector collector;
-  benchmark::RunSpecifiedBenchmarks(&collector);
+  int rounds = 15;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
+  benchmark::RunSpecifiedBenchmarks();
   std::printf("host calls per element, eligible, all boxes ticked: %.2f\n", CallsPerElement(0));
   std::printf("host calls per element, ineligible: %.2f\n", CallsPerElement(kElements));
-  double match = collector.seconds["BM_Match"];
-  double raw = collector.seconds["BM_Raw"];
-  if (match > 0 && raw > 0) std::printf("match/raw ratio: %.2f\n", match / raw);
+  const bench::RoundRatios ratios = MatchOverRaw(rounds);
+  ratios.PrintEach("match/raw");
+  ratios.Print("match/raw");
   return 0;
 }

@@ -1,13 +1,13 @@
 // What Match costs across processes, measured against what the same calls cost when made
 // with nothing but IDispatch: the difference is the price of the program's own layers (the
 // host adapter, the working state, the conversions). hostsim serves 5,000 eligible elements;
-// over 100 of them rounds of both kinds alternate and the medians are compared. Then the
-// real quorvel.exe, driven through its window, makes Matches over 100 and over all 5,000,
-// which shows whether the cost per element stays the same as the selection grows, while this
-// process watches its memory and threads and asks its window for an answer (WM_NULL) as
-// Windows does before it calls a window "Not responding".
+// over 100 of them in each round, in Matches of 10 taking turns, one ratio per round,
+// printed as their median and range. Then the real quorvel.exe, driven through its window, makes Matches over
+// 100 and over all 5,000, which shows whether the cost per element stays the same as the
+// selection grows, while this process watches its memory and threads and asks its window for
+// an answer (WM_NULL) as Windows does before it calls a window "Not responding".
 //
-//   quorvel_com_match_bench.exe [rounds]      (default 5)
+//   quorvel_com_match_bench.exe [rounds]      (default 11)
 #include <windows.h>
 #include <psapi.h>
 
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratios.h"
 #include "core/eligibility.h"
 #include "core/host_session.h"
 #include "core/form_port.h"
@@ -43,6 +44,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kSmall = 100;
 constexpr int kLarge = 5000;
+constexpr int kStretches = 10;
+// The in-process comparison's Matches per side in a round, kSmall elements in all.
+constexpr int kTurnsPerRound = 10;
+// The real program's Matches of kSmall, half before the large one and half after it.
+constexpr int kRealSmallRounds = 6;
 
 [[noreturn]] void Fail(const std::string& why) {
   std::fprintf(stderr, "com match bench: %s\n", why.c_str());
@@ -151,11 +157,7 @@ double Milliseconds(Run&& run) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using bench::Median;
 
 struct CallCounts {
   long invokes = 0;
@@ -224,6 +226,32 @@ struct WatchedMatch {
   int stretches = 1;        // of the same threads, the first one beginning before the Match
   int asked = 0, answered = 0;
   double slowestAnswerMs = 0;
+  // The calls hostsim had received at moments of the run, from the click: how far it was.
+  struct Progress {
+    double ms;
+    long invokes;
+  };
+  std::vector<Progress> progress;
+
+  // When hostsim had received `invokes` calls, read between the two moments around it.
+  double MsAt(long invokes) const {
+    Progress before{0, 0};
+    for (const Progress& p : progress) {
+      if (p.invokes >= invokes) {
+        if (p.invokes == before.invokes) return p.ms;
+        return before.ms + (p.ms - before.ms) * static_cast<double>(invokes - before.invokes) /
+                               static_cast<double>(p.invokes - before.invokes);
+      }
+      before = p;
+    }
+    return ms;
+  }
+
+  // Milliseconds per element from element `first`'s calls to element `last`'s: what comes
+  // before the first is the click reaching the window, which is not the elements' cost.
+  double PerElementMs(int first, int last, long invokesPerElement) const {
+    return (MsAt(last * invokesPerElement) - MsAt(first * invokesPerElement)) / (last - first);
+  }
 };
 
 bool SameThreads(const std::vector<uitest::ThreadInfo>& a, const std::vector<uitest::ThreadInfo>& b) {
@@ -263,9 +291,11 @@ class RealProgram {
   }
 
   // Presses Match over the current selection and watches until hostsim has received
-  // `invokes` calls, the whole run's. hostsim answers a question between two calls of its
-  // client, so asking it slows the run: it is asked only once most of `expectedMs` is over.
-  WatchedMatch Match(long invokes, double expectedMs) {
+  // `invokes` calls, the whole run's. hostsim is asked how far the run is at the same pace
+  // from the click to the end, in Matches of every size: under Wine how often it is asked
+  // moves the cost per element (in one Match of 5,000 asked every 100 ms and, over its last
+  // tenth, every 20 ms, that tenth cost 23 % less per element than the others).
+  WatchedMatch Match(long invokes) {
     WatchedMatch watched;
     const MemoryReading idle = Read(&watched.memoryName);
     watched.memoryBefore = watched.memoryPeak = idle.bytes;
@@ -295,8 +325,10 @@ class RealProgram {
     const auto start = Clock::now();
     uitest::PostClick(match_);
     auto nextLook = start;
-    const auto firstQuestion = start + std::chrono::milliseconds(static_cast<long long>(expectedMs * 0.8));
-    while (Clock::now() < firstQuestion || Counted(hostsim_).invokes < invokes) {
+    for (;;) {
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      watched.progress.push_back({ms, Counted(hostsim_).invokes});
+      if (watched.progress.back().invokes >= invokes) break;
       if (!quorvel_.running()) Fail("quorvel.exe ended during the Match");
       if (Clock::now() - start > std::chrono::minutes(10)) Fail("quorvel.exe's Match did not end");
       if (Clock::now() >= nextLook) {
@@ -313,7 +345,7 @@ class RealProgram {
       // The end is seen within this much: 1% of the shortest Match measured.
       Sleep(20);
     }
-    watched.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    watched.ms = watched.progress.back().ms;
     look();
     return watched;
   }
@@ -341,7 +373,7 @@ double MiB(double bytes) { return bytes / (1024.0 * 1024.0); }
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  const int rounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 5;
+  const int rounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 11;
 
   win32::UniqueCoInitialize apartment;
   if (!apartment.ok()) Fail("COM did not start");
@@ -366,10 +398,30 @@ int wmain(int argc, wchar_t** argv) {
   BareMatch(document, source);
   const CallCounts bareCalls = CountedAndCleared(hostsim);
 
+  // Each round covers kSmall elements on each side, as kTurnsPerRound Matches of a tenth of
+  // them taking turns, the order turning at every pair: under Wine the speed of a round trip
+  // changes over seconds, and one Match of kSmall on each side, 2 s apart, read ratios from
+  // 0.91 to 1.44 in one run.
+  Select(hostsim, kSmall / kTurnsPerRound);
   std::vector<double> program, bare;
+  bench::RoundRatios comOverRaw;
+  int turn = 0;
   for (int round = 0; round < rounds; ++round) {
-    program.push_back(Milliseconds([&] { logic.CopySourceStyle(); }));
-    bare.push_back(Milliseconds([&] { BareMatch(document, source); }));
+    double programRound = 0, bareRound = 0;
+    const auto runProgram = [&] { programRound += Milliseconds([&] { logic.CopySourceStyle(); }); };
+    const auto runBare = [&] { bareRound += Milliseconds([&] { BareMatch(document, source); }); };
+    for (int pair = 0; pair < kTurnsPerRound; ++pair, ++turn) {
+      if (turn % 2 == 0) {
+        runProgram();
+        runBare();
+      } else {
+        runBare();
+        runProgram();
+      }
+    }
+    program.push_back(programRound);
+    bare.push_back(bareRound);
+    comOverRaw.Add(programRound, bareRound);
   }
   const double programMs = Median(program);
   const double bareMs = Median(bare);
@@ -378,10 +430,12 @@ int wmain(int argc, wchar_t** argv) {
   // the same for each element, and a few of the run's own (fewer than kSmall).
   const long largeInvokes = smallCalls.invokes + static_cast<long>(kLarge - kSmall) * (smallCalls.invokes / kSmall);
 
-  std::printf("Match of %d eligible elements across processes, median of %d rounds\n", kSmall, rounds);
+  std::printf("Match across processes, median of %d rounds of %d Matches of %d eligible elements each\n", rounds,
+              kTurnsPerRound, kSmall / kTurnsPerRound);
   std::printf("com match: %.1f ms (%.3f ms per element)\n", programMs, programMs / kSmall);
   std::printf("raw loop:  %.1f ms (%.3f ms per element)\n", bareMs, bareMs / kSmall);
-  std::printf("com match/raw ratio: %.2f\n", programMs / bareMs);
+  comOverRaw.PrintEach("com match/raw");
+  comOverRaw.Print("com match/raw");
   std::printf("host round trips per element: %.2f (raw loop: %.2f)\n",
               static_cast<double>(smallCalls.trips) / kSmall, static_cast<double>(bareCalls.trips) / kSmall);
   std::fflush(stdout);
@@ -391,20 +445,22 @@ int wmain(int argc, wchar_t** argv) {
   // in the machine's load during the long run reaches both sizes.
   hostsim.Send("select Sheet1 source");
   RealProgram quorvel(hostsim);
-  std::vector<double> smallMs;
+  const long perElement = smallCalls.invokes / kSmall;
+  std::vector<double> smallMs, smallSteady;
   const auto smallRounds = [&](int count) {
     Select(hostsim, kSmall);
     WatchedMatch last;
     for (int round = 0; round < count; ++round) {
-      last = quorvel.Match(smallCalls.invokes, programMs);
+      last = quorvel.Match(smallCalls.invokes);
       smallMs.push_back(last.ms);
+      smallSteady.push_back(last.PerElementMs(1, kSmall, perElement));
     }
     return last;
   };
-  const WatchedMatch small = smallRounds((rounds + 1) / 2);
+  const WatchedMatch small = smallRounds(kRealSmallRounds / 2);
   Select(hostsim, kLarge);
-  const WatchedMatch large = quorvel.Match(largeInvokes, programMs * kLarge / kSmall);
-  smallRounds(rounds / 2 + 1);
+  const WatchedMatch large = quorvel.Match(largeInvokes);
+  smallRounds(kRealSmallRounds - kRealSmallRounds / 2);
   const double smallPerElement = Median(smallMs) / kSmall;
   const double largePerElement = large.ms / kLarge;
 
@@ -413,7 +469,23 @@ int wmain(int argc, wchar_t** argv) {
               kSmall, Median(smallMs), smallPerElement, smallMs.size());
   std::printf("quorvel.exe through its window, Match of %d: %.0f ms, %.3f ms per element\n", kLarge, large.ms,
               largePerElement);
-  std::printf("per-element %d/%d ratio: %.2f\n", kLarge, kSmall, largePerElement / smallPerElement);
+  std::printf("quorvel.exe through its window, cost per element of the whole Match of %d over that of %d: %.2f\n",
+              kLarge, kSmall, largePerElement / smallPerElement);
+  // The large Match in stretches of equal size, each against the small Matches, both from
+  // their first element's calls to their last's: whether the cost per element holds as the
+  // Match goes on, and how far one stretch's figure strays.
+  bench::RoundRatios stretches;
+  const double smallSteadyMs = Median(smallSteady);
+  for (int stretch = 0; stretch < kStretches; ++stretch) {
+    const int first = std::max(1, stretch * (kLarge / kStretches)), last = (stretch + 1) * (kLarge / kStretches);
+    stretches.Add(large.PerElementMs(first, last, perElement), smallSteadyMs);
+  }
+  char stretchesName[64];
+  std::snprintf(stretchesName, sizeof stretchesName, "stretches of %d elements", kLarge / kStretches);
+  char ratioName[64];
+  std::snprintf(ratioName, sizeof ratioName, "per-element %d/%d", kLarge, kSmall);
+  stretches.PrintEach(ratioName);
+  stretches.Print(ratioName, stretchesName);
   std::printf("quorvel.exe memory (%s): %.2f MiB before the Match of %d, peak %.2f MiB during it; "
               "%.2f MiB before the Match of %d, peak %.2f MiB during it\n",
               large.memoryName, MiB(small.memoryBefore), kSmall, MiB(small.memoryPeak), MiB(large.memoryBefore),

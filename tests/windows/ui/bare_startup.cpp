@@ -4,100 +4,14 @@
 // no message: it exists to be timed against hostsim's sample.
 #include <windows.h>
 
-#include "host/ole/guid.h"
-#include "host/solid_edge.h"
 #include "win32/com.h"
-
-namespace {
-
-namespace se = host::solid_edge;
-using win32::ComPtr;
-using win32::UniqueVariant;
-
-constexpr WORD kRead = DISPATCH_PROPERTYGET | DISPATCH_METHOD;
-
-UniqueVariant Read(IDispatch* object, DISPID id, VARIANT* args = nullptr, UINT count = 0) {
-  DISPPARAMS params{args, nullptr, count, 0};
-  UniqueVariant result;
-  if (object) object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, kRead, &params, result.get(), nullptr, nullptr);
-  return result;
-}
-
-UniqueVariant ReadByName(IDispatch* object, const wchar_t* name) {
-  if (!object) return {};
-  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-  DISPID id = DISPID_UNKNOWN;
-  object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
-  return Read(object, id);
-}
-
-// The object a read gave, asked for `iid` (or as it came when `iid` is null).
-ComPtr<IDispatch> ObjectOf(const UniqueVariant& value, const GUID* iid = nullptr) {
-  ComPtr<IDispatch> object;
-  if (value->vt != VT_DISPATCH || !value->pdispVal) return object;
-  if (!iid) return ComPtr<IDispatch>(value->pdispVal);
-  value->pdispVal->QueryInterface(*iid, reinterpret_cast<void**>(object.GetAddressOf()));
-  return object;
-}
-
-struct Attached {
-  ComPtr<IDispatch> application, document, selection, source;
-};
-
-// Attach, members 2, 70 and 39, the count three times, Item(VT_I2 1), "Type", "Layer", and
-// "Style" once for each of its three properties.
-Attached ConnectAndCapture() {
-  Attached held;
-  CLSID clsid{};
-  ComPtr<IUnknown> running;
-  ComPtr<IDispatch> dispatch;
-  const GUID applicationIid = host::ole::ToGuid(se::kApplicationIid);
-  const GUID documentIid = host::ole::ToGuid(se::kDocumentIid);
-  const GUID selectionIid = host::ole::ToGuid(se::kSelectionIid);
-  if (FAILED(CLSIDFromProgID(L"SolidEdge.Application", &clsid)) ||
-      FAILED(GetActiveObject(clsid, nullptr, running.GetAddressOf())) ||
-      FAILED(running->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch.GetAddressOf()))) ||
-      FAILED(dispatch->QueryInterface(applicationIid, reinterpret_cast<void**>(held.application.GetAddressOf()))))
-    return held;
-
-  held.document = ObjectOf(Read(held.application.Get(), se::application::kActiveDocument.id), &documentIid);
-  Read(held.document.Get(), se::document::kKind.id);
-  held.selection = ObjectOf(Read(held.document.Get(), se::document::kSelection.id), &selectionIid);
-  for (int i = 0; i < 3; ++i) Read(held.selection.Get(), se::selection::kCount.id);
-  VARIANT position{};
-  position.vt = VT_I2;
-  position.iVal = 1;
-  held.source = ObjectOf(Read(held.selection.Get(), se::selection::kItem.id, &position, 1));
-  IDispatch* source = held.source.Get();
-  ReadByName(source, L"Type");
-  ReadByName(source, L"Layer");
-  for (const wchar_t* property : {L"LinearColor", L"Width", L"DashName"})
-    ReadByName(ObjectOf(ReadByName(source, L"Style")).Get(), property);
-  return held;
-}
-
-}  // namespace
+#include "tests/windows/ui/floor_startup.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   win32::UniqueCoInitialize apartment;
-
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = DefWindowProcW;
-  windowClass.hInstance = instance;
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = L"BareStartup";
-  RegisterClassW(&windowClass);
-  // Quorvel's outer size at 96 dpi.
-  constexpr int kWidth = 207, kHeight = 171;
-  HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, L"BareStartup", L"Bare", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
-                                0, 0, kWidth, kHeight, nullptr, nullptr, instance, nullptr);
-  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
-  SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2,
-               (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-
-  const Attached held = ConnectAndCapture();
+  HWND window = floor_startup::CreateBareWindow(instance, L"BareStartup");
+  floor_startup::PlaceLikeQuorvel(window);
+  const floor_startup::Attached held = floor_startup::ConnectAndCapture();
   ShowWindow(window, SW_SHOW);
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
-  return 0;
+  return floor_startup::RunMessageLoop();
 }

@@ -1,17 +1,24 @@
 // How long quorvel.exe takes from CreateProcess to its main window on screen, against
-// hostsim's sample drawing, beside its floor (the bare start-up: the same host calls, then a
-// bare tool window) and the smallest program that shows a window. The three run in turn,
-// round after round, so that a change in the machine's load reaches all of them alike; only
-// ratios from one run mean anything. Not a test:
+// hostsim's sample drawing, beside its floors: the bare start-up (the same host calls, then a
+// bare tool window), the themed start-up (the bare one with quorvel.exe's manifest and its
+// twelve controls made plain) and the smallest program that shows a window. The four take
+// turns, start after start, so that a change in the machine's load reaches all of them alike.
+// The starts come in rounds; each start of quorvel.exe is compared with the floor's start
+// next to it, a round's ratio is the median of those, and a ratio is printed as the median of
+// the rounds' with their range: only ratios from one run mean anything. Not a test:
 //
-//   scripts/wine-run build/windows/tests/windows/ui/quorvel_startup_timing.exe [rounds]
+//   scripts/wine-run build/windows/tests/windows/ui/quorvel_startup_timing.exe [rounds] [starts]
+//
+// (default 7 rounds of 9 starts of each program)
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cwchar>
 #include <string>
 #include <vector>
 
+#include "bench/ratios.h"
 #include "sim/client/server_process.h"
 #include "tests/windows/ui/driver.h"
 
@@ -33,17 +40,18 @@ double TimeToWindow(const std::wstring& exe) {
   return shown ? elapsed : -1;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  if (n == 0) return 0;
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+struct Program {
+  const char* label;
+  std::wstring exe;
+  std::vector<double> all;    // every start of the run
+  std::vector<double> round;  // this round's
+};
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  const int rounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 15;
+  const int rounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 7;
+  const int starts = argc > 2 ? std::max(1, _wtoi(argv[2])) : 9;
   hostsim::ServerProcess host(hostsim::WindowsPath(HOSTSIM_EXE),
                               "document sheet1\n"
                               "element sheet1 source type=760091584 layer=Outline color=255 width=0.0005 dash=Dash\n"
@@ -52,34 +60,52 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "hostsim: %s\n", host.failure().c_str());
     return 1;
   }
-  const std::wstring quorvelExe = hostsim::WindowsPath(QUORVEL_EXE);
-  const std::wstring bareExe = hostsim::WindowsPath(BARE_STARTUP_EXE);
-  const std::wstring emptyExe = hostsim::WindowsPath(EMPTY_WINDOW_EXE);
+  enum { kQuorvel, kThemed, kBare, kEmpty };
+  std::array<Program, 4> programs{{
+      {"quorvel.exe", hostsim::WindowsPath(QUORVEL_EXE), {}, {}},
+      {"themed start-up (bare start-up, manifest, twelve plain controls)", hostsim::WindowsPath(THEMED_STARTUP_EXE),
+       {}, {}},
+      {"bare start-up (same host calls, bare window)", hostsim::WindowsPath(BARE_STARTUP_EXE), {}, {}},
+      {"empty window", hostsim::WindowsPath(EMPTY_WINDOW_EXE), {}, {}},
+  }};
 
-  // One unmeasured round: the first start of each exe reads it from disk.
-  TimeToWindow(emptyExe);
-  TimeToWindow(bareExe);
-  TimeToWindow(quorvelExe);
+  // One unmeasured start each: the first start of an exe reads it from disk.
+  for (const Program& program : programs) TimeToWindow(program.exe);
 
-  std::vector<double> quorvel, bare, empty;
-  for (int i = 0; i < rounds; ++i) {
-    // The order turns from round to round, so that no exe always follows the same one.
-    const std::wstring* order[] = {&quorvelExe, &bareExe, &emptyExe};
-    std::rotate(std::begin(order), std::begin(order) + i % 3, std::end(order));
-    for (const std::wstring* exe : order) {
-      const double ms = TimeToWindow(*exe);
-      if (ms < 0) {
-        std::fwprintf(stderr, L"startup timing: %ls showed no window\n", exe->c_str());
-        return 1;
+  bench::RoundRatios themed, raw;
+  int turn = 0;
+  for (int r = 0; r < rounds; ++r) {
+    for (Program& program : programs) program.round.clear();
+    for (int s = 0; s < starts; ++s, ++turn) {
+      // The order turns from start to start, so that no exe always follows the same one.
+      std::array<Program*, 4> order{&programs[0], &programs[1], &programs[2], &programs[3]};
+      std::rotate(order.begin(), order.begin() + turn % 4, order.end());
+      for (Program* program : order) {
+        const double ms = TimeToWindow(program->exe);
+        if (ms < 0) {
+          std::fwprintf(stderr, L"startup timing: %ls showed no window\n", program->exe.c_str());
+          return 1;
+        }
+        program->round.push_back(ms);
+        program->all.push_back(ms);
       }
-      (exe == &quorvelExe ? quorvel : exe == &bareExe ? bare : empty).push_back(ms);
     }
+    // Start by start, not median by median: two starts a second apart share the machine's
+    // state far more than two medians of a round do.
+    const auto ratioOfRound = [&](const Program& floor) {
+      bench::RoundRatios byStart;
+      for (std::size_t i = 0; i < floor.round.size(); ++i) byStart.Add(programs[kQuorvel].round[i], floor.round[i]);
+      return byStart.median();
+    };
+    themed.Add(ratioOfRound(programs[kThemed]), 1);
+    raw.Add(ratioOfRound(programs[kBare]), 1);
   }
-  const double quorvelMs = Median(quorvel), bareMs = Median(bare), emptyMs = Median(empty);
-  std::printf("start-up to a visible window, median of %d interleaved rounds\n", rounds);
-  std::printf("quorvel.exe:  %.1f ms\n", quorvelMs);
-  std::printf("bare start-up (same host calls, bare window): %.1f ms\n", bareMs);
-  std::printf("empty window: %.1f ms\n", emptyMs);
-  std::printf("startup/raw ratio: %.2f\n", quorvelMs / bareMs);
+  std::printf("start-up to a visible window, median of %d starts each (%d rounds of %d, the programs in turn)\n",
+              rounds * starts, rounds, starts);
+  for (const Program& program : programs) std::printf("%s: %.1f ms\n", program.label, bench::Median(program.all));
+  themed.PrintEach("startup/themed");
+  raw.PrintEach("startup/raw");
+  themed.Print("startup/themed");
+  raw.Print("startup/raw");
   return 0;
 }
