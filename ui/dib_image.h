@@ -1,5 +1,5 @@
 // A picture drawn by ui::art, turned into a device-independent bitmap once and drawn enlarged
-// only by whole-number steps, so that every pixel of the design stays a sharp square at any DPI.
+// only by whole-number steps, so that every pixel of the picture stays a sharp square at any DPI.
 #pragma once
 
 #include <windows.h>

@@ -1,4 +1,4 @@
-// The window layout is designed in twips (1/1440 inch; 15 to the pixel at 96 dpi). These turn
+// The window layout is given in twips (1/1440 inch; 15 to the pixel at 96 dpi). These turn
 // it into pixels at a window's DPI, in one place.
 #pragma once
 

@@ -294,7 +294,7 @@ TEST(ProgramIcon, IsABandOfYellowRedAndBlueOutlinedInBlackFromCornerToCorner) {
       }
     }
   }
-  // The true-colour images show the same design: the same colours at the same places, scaled.
+  // The true-colour images show the same picture: the same colours at the same places, scaled.
   for (int size : {16, 48}) {
     SCOPED_TRACE(size);
     const IconImage* image = icon.Find(size, 32);

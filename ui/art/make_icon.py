@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes Quorvel's program icon as a Windows .ico file.
 
-The design: on a transparent ground, a band of three stripes (yellow, red, blue) outlined in black
+The picture: on a transparent ground, a band of three stripes (yellow, red, blue) outlined in black
 runs diagonally from the top-left corner to the bottom-right corner. It is one shape, drawn here at
 every size the icon carries:
 
