@@ -369,18 +369,32 @@ struct CloseRequest {
 };
 
 void PrintTo(const CloseRequest& request, std::ostream* out) { *out << request.name; }
+std::string CloseRequestName(const testing::TestParamInfo<CloseRequest>& info) { return info.param.name; }
 
-class ClosingTheWindow : public MainWindow, public testing::WithParamInterface<CloseRequest> {};
+// Every way the window is asked to close.
+const auto kCloseRequests = testing::Values(CloseRequest{"CloseBox", WM_SYSCOMMAND, SC_CLOSE},
+                                            CloseRequest{"CloseMessage", WM_CLOSE, 0},
+                                            CloseRequest{"SessionEnding", WM_QUERYENDSESSION, 0},
+                                            CloseRequest{"SessionEnded", WM_ENDSESSION, TRUE});
+
+class ClosingTheWindow : public MainWindow, public testing::WithParamInterface<CloseRequest> {
+ protected:
+  // A Match over line2 and arc3 run to its end, so that the window holds all six
+  // references, with hostsim's list of releases cleared.
+  void MatchLine2AndArc3() {
+    ASSERT_TRUE(host_->Do("select sheet1 line2 arc3"));
+    ASSERT_TRUE(host_->Do("clear calls"));
+    PostClick(Control(L"&Match"));
+    ASSERT_TRUE(WaitUntil([&] { return host_->Called("member 9"); })) << "Match did not run to its end";
+    ASSERT_TRUE(host_->Do("clear releases"));
+  }
+};
 
 // After a Match the window holds all six references; CleanUp1 gives them up elements first,
 // then the selection (both fields hold the document's one selection), the document, and the
 // application last.
 TEST_P(ClosingTheWindow, RunsCleanUp1Once) {
-  ASSERT_TRUE(host_->Do("select sheet1 line2 arc3"));
-  ASSERT_TRUE(host_->Do("clear calls"));
-  PostClick(Control(L"&Match"));
-  ASSERT_TRUE(WaitUntil([&] { return host_->Called("member 9"); })) << "Match did not run to its end";
-  ASSERT_TRUE(host_->Do("clear releases"));
+  ASSERT_NO_FATAL_FAILURE(MatchLine2AndArc3());
 
   PostMessageW(form_, GetParam().message, GetParam().wParam, 0);
   ASSERT_TRUE(quorvel_->WaitForExit()) << "still running";
@@ -389,23 +403,14 @@ TEST_P(ClosingTheWindow, RunsCleanUp1Once) {
             (std::vector<std::string>{"source", "arc3", "sheet1.selection", "sheet1", "app"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Form1, ClosingTheWindow,
-                         testing::Values(CloseRequest{"CloseBox", WM_SYSCOMMAND, SC_CLOSE},
-                                         CloseRequest{"CloseMessage", WM_CLOSE, 0},
-                                         CloseRequest{"SessionEnding", WM_QUERYENDSESSION, 0},
-                                         CloseRequest{"SessionEnded", WM_ENDSESSION, TRUE}),
-                         [](const testing::TestParamInfo<CloseRequest>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Form1, ClosingTheWindow, kCloseRequests, CloseRequestName);
 
 // A second request to close that arrives while CleanUp1 waits for the host to take a
 // reference back neither starts a second release nor cuts the first one short.
-class ClosingWhileReleasing : public MainWindow, public testing::WithParamInterface<CloseRequest> {};
+class ClosingWhileReleasing : public ClosingTheWindow {};
 
 TEST_P(ClosingWhileReleasing, LetsTheFirstReleaseRunToItsEnd) {
-  ASSERT_TRUE(host_->Do("select sheet1 line2 arc3"));
-  ASSERT_TRUE(host_->Do("clear calls"));
-  PostClick(Control(L"&Match"));
-  ASSERT_TRUE(WaitUntil([&] { return host_->Called("member 9"); })) << "Match did not run to its end";
-  ASSERT_TRUE(host_->Do("clear releases"));
+  ASSERT_NO_FATAL_FAILURE(MatchLine2AndArc3());
   {
     const StoppedProcesses hostHangs(L"hostsim.exe");
     ASSERT_GT(hostHangs.threads(), 0u) << "no hostsim thread to stop";
@@ -425,12 +430,7 @@ TEST_P(ClosingWhileReleasing, LetsTheFirstReleaseRunToItsEnd) {
             (std::vector<std::string>{"source", "arc3", "sheet1.selection", "sheet1", "app"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Form1, ClosingWhileReleasing,
-                         testing::Values(CloseRequest{"CloseBox", WM_SYSCOMMAND, SC_CLOSE},
-                                         CloseRequest{"CloseMessage", WM_CLOSE, 0},
-                                         CloseRequest{"SessionEnding", WM_QUERYENDSESSION, 0},
-                                         CloseRequest{"SessionEnded", WM_ENDSESSION, TRUE}),
-                         [](const testing::TestParamInfo<CloseRequest>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Form1, ClosingWhileReleasing, kCloseRequests, CloseRequestName);
 
 // ---- What start-up could not read ----
 
