@@ -277,6 +277,8 @@ void Form1::ShowMessage(std::u16string_view text, core::MessageIcon icon) {
   // At start-up the window is still hidden: the box stands on its own, with a taskbar entry,
   // rather than hang off a window nobody can see.
   const HWND owner = IsWindowVisible(hwnd_) ? hwnd_ : nullptr;
+  static_assert(static_cast<UINT>(core::MessageIcon::Error) == MB_ICONERROR);
+  static_assert(static_cast<UINT>(core::MessageIcon::Information) == MB_ICONINFORMATION);
   MessageBoxW(owner, body.c_str(), title.c_str(), MB_OK | static_cast<UINT>(icon));
 }
 
