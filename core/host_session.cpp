@@ -181,8 +181,8 @@ void HostSession::CopySourceStyle() {
     // Stepping after the comparison keeps a count of 2147483647 from wrapping.
     for (state_.lngIndex = 1;; ++state_.lngIndex) {
       progress.written.clear();
-      state_.objDest = state_.objDestSel.Get(se::selection::kItem, {Value::I4(state_.lngIndex)})
-                           .AsObject(se::selection::kItem.name);
+      state_.objDest =
+          state_.objDestSel.Get(se::selection::kItem, {Value::I4(state_.lngIndex)}).AsObject(se::selection::kItem.name);
       if (IsEligible(state_.objDest, automation_)) CopyOnto(state_.objDest, values, progress);
       if (state_.lngIndex == progress.count) break;
     }

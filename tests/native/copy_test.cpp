@@ -227,12 +227,15 @@ TEST_P(MatchFailure, SaysWhereAndWhat) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, MatchFailure,
     ::testing::Values(
-        FailureCase{"selection", Refuse("Draft1", "Selection", host::hr::kFail), {"before the first object", "0x80004005"}},
-        FailureCase{"count", Refuse("Draft1.selection", "Count", host::hr::kException, u"Busy drawing."), {"\"Count\"", "Busy drawing."}},
+        FailureCase{"selection", Refuse("Draft1", "Selection", host::hr::kFail),
+                    {"before the first object", "0x80004005"}},
+        FailureCase{"count", Refuse("Draft1.selection", "Count", host::hr::kException, u"Busy drawing."),
+                    {"\"Count\"", "Busy drawing."}},
         FailureCase{"item", Refuse("Draft1.selection", "Item").OnUse(2), {"object 2 of 2", "\"Item\""}},
         FailureCase{"type", Refuse("label", "Type"), {"object 1 of 2", "\"Type\""}},
         FailureCase{"closing", Refuse("Draft1.selection", "member 6"), {"all 2 objects were processed", "member 6"}},
-        FailureCase{"hostGone", Refuse("line2", "Layer", host::hr::kServerUnavailable), {"Solid Edge is no longer running"}},
+        FailureCase{"hostGone", Refuse("line2", "Layer", host::hr::kServerUnavailable),
+                    {"Solid Edge is no longer running"}},
         FailureCase{"hostBusy", Refuse("line2", "Layer", host::hr::kRetryLater), {"busy", "\"Layer\""}}),
     [](const auto& info) { return std::string(info.param.name); });
 

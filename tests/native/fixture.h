@@ -168,8 +168,11 @@ class QuorvelTest : public ::testing::Test {
     host.ClearFaults();
     std::vector<Scripted> answers;
     for (const Scripted& step : steps) {
-      if (step.answer) answers.push_back(step);
-      else host.InjectFault({step.object, step.member, step.nth, step.code, step.description});
+      if (step.answer) {
+        answers.push_back(step);
+      } else {
+        host.InjectFault({step.object, step.member, step.nth, step.code, step.description});
+      }
     }
     answering.SetAnswers(std::move(answers));
   }

@@ -124,7 +124,8 @@ TEST_F(QuorvelTest, UnreadableStyleLeavesOnlyTheLayerCaptured) {
   EXPECT_TRUE(form.messages.empty());
   EXPECT_EQ(state.strLayer, u"Walls");
   EXPECT_TRUE(state.captured[Property::Layer]);
-  EXPECT_FALSE(state.captured[Property::Color] || state.captured[Property::Width] || state.captured[Property::LineType]);
+  EXPECT_FALSE(state.captured[Property::Color] || state.captured[Property::Width] ||
+               state.captured[Property::LineType]);
   EXPECT_EQ(state.lngColor, 0);
   EXPECT_EQ(state.dblWidth, 0.0);
   EXPECT_EQ(state.strDashName, u"");
