@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
+#include "base/scope_exit.h"
 #include "core/eligibility.h"
 #include "core/line_type.h"
 #include "host/error.h"
-#include "host/scope_exit.h"
 #include "host/solid_edge.h"
 #include "host/value.h"
 
@@ -66,32 +66,31 @@ void HostSession::EndWithMessage(std::u16string_view text, MessageIcon icon) {
 }
 
 void HostSession::ConnectAndCapture() {
-  WorkingState& state = state_;
   const auto count = [&] {
-    return automation_.ToInt32(state.objSourceSel.Get(se::selection::kCount), se::selection::kCount.name);
+    return automation_.ToInt32(state_.objSourceSel.Get(se::selection::kCount), se::selection::kCount.name);
   };
 
   // Attaching is the only step whose failure has its own message.
   try {
-    state.objApp = automation_.GetActiveObject(se::kProgId).Query(se::kApplicationIid);
+    state_.objApp = automation_.GetActiveObject(se::kProgId).Query(se::kApplicationIid);
   } catch (const HostError&) {
     EndWithMessage(u"Solid Edge must be running", MessageIcon::Error);
   }
 
   Attempt([&] {
-    state.objDoc = state.objApp.Get(se::application::kActiveDocument)
-                       .AsObject(se::application::kActiveDocument.name)
-                       .Query(se::kDocumentIid);
+    state_.objDoc = state_.objApp.Get(se::application::kActiveDocument)
+                        .AsObject(se::application::kActiveDocument.name)
+                        .Query(se::kDocumentIid);
   });
   if (Holds([&] {
-        return automation_.ToInt32(state.objDoc.Get(se::document::kKind), se::document::kKind.name) !=
+        return automation_.ToInt32(state_.objDoc.Get(se::document::kKind), se::document::kKind.name) !=
                se::document::kDraft;
       }))
     EndWithMessage(u"A Draft document must be open.", MessageIcon::Error);
 
   Attempt([&] {
-    state.objSourceSel =
-        state.objDoc.Get(se::document::kSelection).AsObject(se::document::kSelection.name).Query(se::kSelectionIid);
+    state_.objSourceSel =
+        state_.objDoc.Get(se::document::kSelection).AsObject(se::document::kSelection.name).Query(se::kSelectionIid);
   });
   // The count is read afresh for each test: the host's answer is not cached.
   if (Holds([&] { return count() > 1; })) EndWithMessage(u"Select only one source object", MessageIcon::Information);
@@ -105,38 +104,37 @@ void HostSession::ConnectAndCapture() {
                    MessageIcon::Information);
 
   Attempt([&] {
-    state.objSource =
-        state.objSourceSel.Get(se::selection::kItem, {Value::I2(1)}).AsObject(se::selection::kItem.name);
+    state_.objSource =
+        state_.objSourceSel.Get(se::selection::kItem, {Value::I2(1)}).AsObject(se::selection::kItem.name);
   });
-  if (!Holds([&] { return IsEligible(state.objSource, automation_); }))
+  if (!Holds([&] { return IsEligible(state_.objSource, automation_); }))
     EndWithMessage(u"Not a valid source object", MessageIcon::Information);
 
   CaptureSourceStyle();
   // A window that could only write placeholders over the user's drawing is worse than none.
-  if (!state.captured.any())
+  if (!state_.captured.any())
     EndWithMessage(u"The source object's properties could not be read", MessageIcon::Information);
 }
 
 void HostSession::CaptureSourceStyle() {
-  WorkingState& state = state_;
   // Four separate units: a property that cannot be read leaves the others captured.
   Attempt([&] {
-    state.strLayer = automation_.ToText(state.objSource.GetByName(se::element::kLayer), se::element::kLayer);
-    state.captured[Property::Layer] = true;
+    state_.strLayer = automation_.ToText(state_.objSource.GetByName(se::element::kLayer), se::element::kLayer);
+    state_.captured[Property::Layer] = true;
   });
   Attempt([&] {
-    state.lngColor =
-        automation_.ToInt32(StyleOf(state.objSource).GetByName(se::style::kLinearColor), se::style::kLinearColor);
-    state.captured[Property::Color] = true;
+    state_.lngColor =
+        automation_.ToInt32(StyleOf(state_.objSource).GetByName(se::style::kLinearColor), se::style::kLinearColor);
+    state_.captured[Property::Color] = true;
   });
   Attempt([&] {
-    state.dblWidth = automation_.ToDouble(StyleOf(state.objSource).GetByName(se::style::kWidth), se::style::kWidth);
-    state.captured[Property::Width] = true;
+    state_.dblWidth = automation_.ToDouble(StyleOf(state_.objSource).GetByName(se::style::kWidth), se::style::kWidth);
+    state_.captured[Property::Width] = true;
   });
   Attempt([&] {
-    state.strDashName =
-        automation_.ToText(StyleOf(state.objSource).GetByName(se::style::kDashName), se::style::kDashName);
-    state.captured[Property::LineType] = true;
+    state_.strDashName =
+        automation_.ToText(StyleOf(state_.objSource).GetByName(se::style::kDashName), se::style::kDashName);
+    state_.captured[Property::LineType] = true;
   });
 }
 
@@ -166,39 +164,38 @@ void HostSession::CopySourceStyle() {
   // arriving that way must not start a run inside this one.
   if (matching_) return;
   matching_ = true;
-  const host::ScopeExit done([&] { matching_ = false; });
+  const base::ScopeExit done([&] { matching_ = false; });
 
-  WorkingState& state = state_;
   const SourceValues values = ValuesToWrite();  // the same for every element of every run
   MatchProgress progress;
-  state.lngIndex = 0;
+  state_.lngIndex = 0;
   try {
     // The selection is read afresh every time: the user changes it between Matches.
-    state.objDestSel =
-        state.objDoc.Get(se::document::kSelection).AsObject(se::document::kSelection.name).Query(se::kSelectionIid);
-    progress.count = automation_.ToInt32(state.objDestSel.Get(se::selection::kCount), se::selection::kCount.name);
+    state_.objDestSel =
+        state_.objDoc.Get(se::document::kSelection).AsObject(se::document::kSelection.name).Query(se::kSelectionIid);
+    progress.count = automation_.ToInt32(state_.objDestSel.Get(se::selection::kCount), se::selection::kCount.name);
     if (progress.count <= 0) {
       form_.ShowMessage(u"No destination object(s) selected", MessageIcon::Information);
       return;
     }
     // Stepping after the comparison keeps a count of 2147483647 from wrapping.
-    for (state.lngIndex = 1;; ++state.lngIndex) {
+    for (state_.lngIndex = 1;; ++state_.lngIndex) {
       progress.written.clear();
-      state.objDest = state.objDestSel.Get(se::selection::kItem, {Value::I4(state.lngIndex)})
-                          .AsObject(se::selection::kItem.name);
-      if (IsEligible(state.objDest, automation_)) CopyOnto(state.objDest, values, progress);
-      if (state.lngIndex == progress.count) break;
+      state_.objDest =
+          state_.objDestSel.Get(se::selection::kItem, {Value::I4(state_.lngIndex)}).AsObject(se::selection::kItem.name);
+      if (IsEligible(state_.objDest, automation_)) CopyOnto(state_.objDest, values, progress);
+      if (state_.lngIndex == progress.count) break;
     }
     progress.everyObjectDone = true;
-    state.objDestSel.Call(se::selection::kClosingCall1);
-    state.objDestSel.Call(se::selection::kClosingCall2);
+    state_.objDestSel.Call(se::selection::kClosingCall1);
+    state_.objDestSel.Call(se::selection::kClosingCall2);
   } catch (const HostError& error) {
     // A cut-off object may have been closed by a host that still runs, or have gone with
     // the host: one read of the application tells which.
     HostProbe probe = HostProbe::NotAsked;
     if (error.kind() == HostError::Kind::Disconnected)
-      probe = Probe([&] { state.objApp.Get(se::application::kActiveDocument); });
-    form_.ShowMessage(DescribeMatchFailure(error, state.lngIndex, progress, probe), MessageIcon::Error);
+      probe = Probe([&] { state_.objApp.Get(se::application::kActiveDocument); });
+    form_.ShowMessage(DescribeMatchFailure(error, state_.lngIndex, progress, probe), MessageIcon::Error);
   }
 }
 

@@ -118,11 +118,16 @@ std::wstring WindowText(HWND window) {
 wchar_t AccessKeyOf(std::wstring_view caption) {
   for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
     if (caption[i] != L'&') continue;
-    if (caption[i + 1] != L'&') return static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(
-        CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(caption[i + 1])))));
+    if (caption[i + 1] != L'&') return AsAccessKey(caption[i + 1]);
     ++i;  // "&&": a literal ampersand
   }
   return 0;
+}
+
+wchar_t AsAccessKey(wchar_t letter) {
+  // CharUpperW takes a single character in the low word of its pointer argument.
+  return static_cast<wchar_t>(
+      reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(letter)))));
 }
 
 }  // namespace ui

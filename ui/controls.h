@@ -66,7 +66,10 @@ struct Tooltip {
 };
 
 std::wstring WindowText(HWND window);
-// The access key a caption marks with "&", upper-cased; 0 for none ("&&" is an ampersand).
+// The access key a caption marks with "&", as AsAccessKey gives it; 0 for none ("&&" is an
+// ampersand).
 wchar_t AccessKeyOf(std::wstring_view caption);
+// A typed or marked letter as access keys are compared: upper-cased, by the system's rules.
+wchar_t AsAccessKey(wchar_t letter);
 
 }  // namespace ui

@@ -22,8 +22,7 @@ bool DialogKeys::HandleAccessKey(const MSG& message) {
   // Alt as an access key: a stray M would run Match. Access keys need Alt. Space and the
   // control characters go on: they are nobody's access key, and Space presses the focus.
   if (message.message == WM_CHAR) return message.wParam > L' ';
-  const wchar_t key = static_cast<wchar_t>(
-      reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(message.wParam)))));
+  const wchar_t key = AsAccessKey(static_cast<wchar_t>(message.wParam));
 
   // The controls that answer this letter, in tab order.
   std::vector<HWND> answering;

@@ -116,7 +116,7 @@ Form1::Form1(HINSTANCE instance, host::Automation& automation)
   // OnCreate corrects it when the window's own DPI differs, or when the system cut it down to
   // a screen smaller than the window.
   dpi_ = GetDpiForSystem();
-  const RECT outer = OuterRect();
+  const RECT outer = WindowRectForLayout();
   CreateWindowExW(kExStyle, kClassName, kCaption, kStyle, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                   nullptr, nullptr, instance_, this);
 }
@@ -158,7 +158,7 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void Form1::OnCreate() {
   dpi_ = GetDpiForWindow(hwnd_);
-  const RECT outer = OuterRect();
+  const RECT outer = WindowRectForLayout();
   RECT made{};
   GetWindowRect(hwnd_, &made);
   if (made.right - made.left != outer.right - outer.left || made.bottom - made.top != outer.bottom - outer.top)
@@ -173,12 +173,12 @@ void Form1::OnCreate() {
 // screen's centre; the size it is made at is asked for before the window is ours, hence the
 // correction in OnCreate.
 void Form1::OnGetMinMaxInfo(MINMAXINFO& limits) const {
-  const RECT outer = OuterRect();
+  const RECT outer = WindowRectForLayout();
   limits.ptMaxTrackSize.x = std::max(limits.ptMaxTrackSize.x, outer.right - outer.left);
   limits.ptMaxTrackSize.y = std::max(limits.ptMaxTrackSize.y, outer.bottom - outer.top);
 }
 
-RECT Form1::OuterRect() const {
+RECT Form1::WindowRectForLayout() const {
   RECT outer = ToPixels(kClientArea, dpi_);
   AdjustWindowRectExForDpi(&outer, kStyle, FALSE, kExStyle, dpi_);
   return outer;
@@ -223,7 +223,7 @@ void Form1::OnDpiChanged(UINT dpi, const RECT& suggested) {
   LayOut();
   for (const ControlLayout& layout : kLayout) tooltip_.Follow(GetDlgItem(hwnd_, layout.id));
   // The layout fixes the client area; the frame around it comes from Windows.
-  const RECT outer = OuterRect();
+  const RECT outer = WindowRectForLayout();
   SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, outer.right - outer.left, outer.bottom - outer.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
   InvalidateRect(hwnd_, nullptr, TRUE);
@@ -277,6 +277,8 @@ void Form1::ShowMessage(std::u16string_view text, core::MessageIcon icon) {
   // At start-up the window is still hidden: the box stands on its own, with a taskbar entry,
   // rather than hang off a window nobody can see.
   const HWND owner = IsWindowVisible(hwnd_) ? hwnd_ : nullptr;
+  static_assert(static_cast<UINT>(core::MessageIcon::Error) == MB_ICONERROR);
+  static_assert(static_cast<UINT>(core::MessageIcon::Information) == MB_ICONINFORMATION);
   MessageBoxW(owner, body.c_str(), title.c_str(), MB_OK | static_cast<UINT>(icon));
 }
 
@@ -341,6 +343,9 @@ void Form1::SetLabel1Hovered(bool hovered) {
 
 void Form1::cmdOK_Click() { session_.CopySourceStyle(); }
 
+// Close ends the program at once, as it always has, and unloads nothing: CleanUp1 does not
+// run, and the host references are left to go with the process. Only the other ways of
+// closing the window unload it (OnCloseRequest).
 void Form1::cmdCancel_Click() { EndProgramAtOnce(); }
 
 void Form1::cmdHelp_Click() {

@@ -38,8 +38,7 @@ class Form1 final : public core::FormPort {
 
   HWND hwnd() const { return hwnd_; }
 
-  // Before the dialog manager sees a character: true when this window has dealt with it (an
-  // access key that several controls share) or drops it (a letter typed without Alt).
+  // For the message loop, before IsDialogMessage: DialogKeys::HandleAccessKey of this window.
   bool HandleAccessKey(const MSG& message);
 
   // core::FormPort
@@ -76,7 +75,8 @@ class Form1 final : public core::FormPort {
   void CreateControls();
   void ApplyFont();
   void LayOut();
-  RECT OuterRect() const;
+  // The window's rectangle, frame included, around the layout's client area at dpi_.
+  RECT WindowRectForLayout() const;
   void ShowWhatWasCaptured();
   // The captured value of each check box, as the tooltip it shows.
   void AddTooltips();

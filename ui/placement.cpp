@@ -10,7 +10,8 @@ void MoveTo(HWND window, int x, int y) {
   SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-RECT OuterRect(HWND window) {
+// Where the window is now, frame included, in screen coordinates.
+RECT ScreenRectOf(HWND window) {
   RECT outer{};
   GetWindowRect(window, &outer);
   return outer;
@@ -26,10 +27,10 @@ int CentredEdge(int screen, int window, UINT dpi) {
 void CentreOnPrimaryScreen(HWND window) {
   const UINT dpi = GetDpiForWindow(window);
 
-  RECT outer = OuterRect(window);
+  RECT outer = ScreenRectOf(window);
   MoveTo(window, CentredEdge(GetSystemMetrics(SM_CXSCREEN), outer.right - outer.left, dpi), outer.top);
 
-  outer = OuterRect(window);
+  outer = ScreenRectOf(window);
   MoveTo(window, outer.left, CentredEdge(GetSystemMetrics(SM_CYSCREEN), outer.bottom - outer.top, dpi));
 }
 

@@ -3,7 +3,8 @@
 
 #include <windows.h>
 #include <objbase.h>
-#include <wrl/client.h>
+
+#include "win32/com.h"
 
 namespace win32 {
 
@@ -17,7 +18,7 @@ class UniqueMessageFilterRegistration {
   UniqueMessageFilterRegistration& operator=(const UniqueMessageFilterRegistration&) = delete;
   ~UniqueMessageFilterRegistration() {
     if (!ok_) return;
-    Microsoft::WRL::ComPtr<IMessageFilter> ours;
+    ComPtr<IMessageFilter> ours;
     CoRegisterMessageFilter(previous_.Get(), ours.GetAddressOf());
   }
 
@@ -25,7 +26,7 @@ class UniqueMessageFilterRegistration {
   bool ok() const noexcept { return ok_; }
 
  private:
-  Microsoft::WRL::ComPtr<IMessageFilter> previous_;
+  ComPtr<IMessageFilter> previous_;
   bool ok_;
 };
 

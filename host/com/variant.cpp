@@ -48,14 +48,12 @@ win32::UniqueVariant ToVariant(const Value& value, Operation operation, std::u16
 }
 
 Value FromVariant(win32::UniqueVariant variant, BusyWait& wait, Operation operation, std::u16string_view member) {
-  if (variant->vt & VT_BYREF) {
-    win32::UniqueVariant direct;
-    HRESULT hr = VariantCopyInd(direct.get(), variant.get());
-    if (FAILED(hr)) throw HostError(hr, operation, Text(member));
-    variant = std::move(direct);
-  }
+  win32::UniqueVariant copy;
+  HRESULT failure = S_OK;
+  const VARIANT* direct = ole::ReadThrough(*variant.get(), copy, failure);
+  if (!direct) throw HostError(failure, operation, Text(member));
 
-  VARIANT& v = *variant.get();
+  const VARIANT& v = *direct;
   std::optional<Value> own = ole::ToValue(v, [&](IDispatch* dispatch) {
     return Value::Object(ComObject::Wrap(win32::ComPtr<IDispatch>(dispatch), wait.policy()));
   });
@@ -79,7 +77,8 @@ Value FromVariant(win32::UniqueVariant variant, BusyWait& wait, Operation operat
   if (v.vt == VT_UI8) return Value::R8(static_cast<double>(v.ullVal));
   if (!IsFractionalType(v.vt)) Unsupported(v.vt, operation, member);
   win32::UniqueVariant number;
-  HRESULT hr = VariantChangeType(number.get(), variant.get(), 0, VT_R8);
+  // The source is only read; mingw-w64 declares it non-const.
+  HRESULT hr = VariantChangeType(number.get(), const_cast<VARIANT*>(&v), 0, VT_R8);
   if (FAILED(hr)) throw HostError(hr, operation, Text(member));
   return Value::R8(number->dblVal);
 }

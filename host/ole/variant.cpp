@@ -34,20 +34,28 @@ win32::UniqueVariant ToVariant(const Value& value, Operation operation, std::u16
 }
 
 std::optional<Value> ToValue(const VARIANT& in, const ObjectFor& objectFor) {
-  const VARIANT* v = &in;
-  if (V_VT(v) == (VT_BYREF | VT_VARIANT)) v = V_VARIANTREF(v);
-  const bool byRef = V_VT(v) & VT_BYREF;
-  switch (V_VT(v) & ~VT_BYREF) {
+  win32::UniqueVariant copy;
+  HRESULT failure = S_OK;
+  const VARIANT* v = ReadThrough(in, copy, failure);
+  if (!v) return std::nullopt;
+  switch (V_VT(v)) {
     case VT_EMPTY: return Value();
     case VT_NULL: return Value::Null();
-    case VT_I2: return Value::I2(byRef ? *V_I2REF(v) : V_I2(v));
-    case VT_I4: return Value::I4(byRef ? *V_I4REF(v) : V_I4(v));
-    case VT_R8: return Value::R8(byRef ? *V_R8REF(v) : V_R8(v));
-    case VT_BOOL: return Value::Bool((byRef ? *V_BOOLREF(v) : V_BOOL(v)) != VARIANT_FALSE);
-    case VT_BSTR: return Value::Str(win32::TextOf(byRef ? *V_BSTRREF(v) : V_BSTR(v)));
-    case VT_DISPATCH: return objectFor(byRef ? *V_DISPATCHREF(v) : V_DISPATCH(v));
+    case VT_I2: return Value::I2(V_I2(v));
+    case VT_I4: return Value::I4(V_I4(v));
+    case VT_R8: return Value::R8(V_R8(v));
+    case VT_BOOL: return Value::Bool(V_BOOL(v) != VARIANT_FALSE);
+    case VT_BSTR: return Value::Str(win32::TextOf(V_BSTR(v)));
+    case VT_DISPATCH: return objectFor(V_DISPATCH(v));
     default: return std::nullopt;
   }
+}
+
+const VARIANT* ReadThrough(const VARIANT& variant, win32::UniqueVariant& copy, HRESULT& failure) {
+  if (!(V_VT(&variant) & VT_BYREF)) return &variant;
+  // The source is only read; mingw-w64 declares it non-const.
+  failure = VariantCopyInd(copy.reset(), const_cast<VARIANT*>(&variant));
+  return SUCCEEDED(failure) ? copy.get() : nullptr;
 }
 
 }  // namespace host::ole

@@ -27,7 +27,12 @@ win32::UniqueVariant ToVariant(const Value& value, Operation operation, std::u16
 using ObjectFor = std::function<std::optional<Value>(IDispatch* dispatch)>;
 
 // VT_EMPTY, VT_NULL, VT_I2, VT_I4, VT_R8, VT_BOOL, VT_BSTR and VT_DISPATCH, directly or by
-// reference (also through a VT_VARIANT reference); nullopt for any other type.
+// reference (read through by ReadThrough); nullopt for any other type.
 std::optional<Value> ToValue(const VARIANT& variant, const ObjectFor& objectFor);
+
+// A by-reference variant read through, as automation's own coercion does: `variant` itself when
+// it holds its value, else the value it refers to (also through a VT_VARIANT reference) copied
+// into `copy`, which keeps it. Null when the copy fails, with the reason in `failure`.
+const VARIANT* ReadThrough(const VARIANT& variant, win32::UniqueVariant& copy, HRESULT& failure);
 
 }  // namespace host::ole

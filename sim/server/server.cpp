@@ -8,7 +8,7 @@
 #include <sstream>
 #include <utility>
 
-#include "host/scope_exit.h"
+#include "base/scope_exit.h"
 #include "sim/model/refusal.h"
 #include "sim/model/sim_host.h"
 #include "sim/script/commands.h"
@@ -159,7 +159,7 @@ void Server::Run(const ServeOptions& options) {
   const win32::UniqueMessageFilterRegistration filterRegistration(&filter_);
 
   ComPtr<IDispatch> application = objects_.Wrap(model_.Application(), Kind::Application);
-  const host::ScopeExit disconnect([&] {
+  const base::ScopeExit disconnect([&] {
     objects_.DisconnectAll();
     application.Reset();
   });
@@ -168,17 +168,17 @@ void Server::Run(const ServeOptions& options) {
   // Started by COM for one client: done when that client is.
   if (options.embedding) objects_.OnApplicationReleased([] { PostQuitMessage(0); });
   const DWORD classCookie = options.embedding ? RegisterFactory(factory) : 0;
-  const host::ScopeExit revokeClass([&] {
+  const base::ScopeExit revokeClass([&] {
     if (classCookie) CoRevokeClassObject(classCookie);
   });
   const DWORD rotCookie = RegisterRunning(application.Get());
-  const host::ScopeExit revokeActive([&] { RevokeActiveObject(rotCookie, nullptr); });
+  const base::ScopeExit revokeActive([&] { RevokeActiveObject(rotCookie, nullptr); });
 
   ControlPipeServer pipe;
   StartControlPipe(pipe, options.pipeName);
   // Closing the sheet ends hostsim, as closing Solid Edge would.
   if (options.window) OpenSheet();
-  const host::ScopeExit closeSheet([&] { sheet_.reset(); });
+  const base::ScopeExit closeSheet([&] { sheet_.reset(); });
   // The pipe is the ready signal: it exists only once the application is attachable.
   Print(stdout, "hostsim: running as SolidEdge.Application; control pipe " + ToUtf8(PipePath(options.pipeName)));
 

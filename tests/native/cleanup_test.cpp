@@ -7,7 +7,7 @@ class CleanUp : public QuorvelTest {
  protected:
   void RunCleanUp() {
     host.ClearCalls();
-    EXPECT_THROW(logic.CleanUp1(), ProgramEnded);
+    EXPECT_THROW(session.CleanUp1(), ProgramEnded);
     EXPECT_EQ(form.ends, 1);
     EXPECT_TRUE(form.messages.empty());
   }
@@ -23,8 +23,8 @@ TEST_F(CleanUp, BeforeAnyMatchGivesUpTheFourStartUpReferences) {
 
 TEST_F(CleanUp, AfterMatchesReleasesElementsFirstAndTheApplicationLast) {
   StartAndSelect({"line2", "circle"});
-  logic.CopySourceStyle();
-  logic.CopySourceStyle();
+  session.CopySourceStyle();
+  session.CopySourceStyle();
   RunCleanUp();
   EXPECT_EQ(host.releases(), (std::vector<std::string>{"source", "circle", "Draft1.selection",
                                                        "Draft1.selection", "Draft1", "app"}));

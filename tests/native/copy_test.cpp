@@ -29,7 +29,7 @@ class CopyTest : public QuorvelTest {
 
 TEST_F(CopyTest, EmptySelectionIsReportedAndNothingIsWritten) {
   StartAndSelect({});
-  logic.CopySourceStyle();
+  session.CopySourceStyle();
   ASSERT_EQ(form.messages.size(), 1u);
   EXPECT_EQ(form.messages[0], (Shown{u"No destination object(s) selected", MessageIcon::Information}));
   EXPECT_EQ(CountCalls("Draft1.selection", "member 6"), 0);
@@ -38,14 +38,14 @@ TEST_F(CopyTest, EmptySelectionIsReportedAndNothingIsWritten) {
 
   // The window stays up and the next Match works.
   host.Select("Draft1", {"line2"});
-  logic.CopySourceStyle();
+  session.CopySourceStyle();
   EXPECT_EQ(PropsOf("line2"), kSource);
 }
 
 TEST_F(CopyTest, NegativeCountIsAnEmptySelection) {
   StartAndSelect({"line2"});
-  host.ScriptCounts("Draft1", {-3});
-  logic.CopySourceStyle();
+  Script({Answer("Draft1.selection", "Count", host::Value::I4(-3)).OnUse(1)});
+  session.CopySourceStyle();
   ASSERT_EQ(form.messages.size(), 1u);
   EXPECT_EQ(form.messages[0].text, u"No destination object(s) selected");
   EXPECT_EQ(PropsOf("line2"), kDefault);
@@ -53,7 +53,7 @@ TEST_F(CopyTest, NegativeCountIsAnEmptySelection) {
 
 TEST_F(CopyTest, MixedSelectionWritesEligibleElementsWithTheirVariantTypes) {
   StartAndSelect({"label", "line2"});
-  logic.CopySourceStyle();
+  session.CopySourceStyle();
   EXPECT_TRUE(form.messages.empty());
   EXPECT_EQ(PropsOf("line2"), kSource);
   EXPECT_EQ(PropsOf("label"), (Props{u"Notes", 0x00FF00, 0.1, u"Dot"}));
@@ -79,7 +79,7 @@ TEST_F(CopyTest, MixedSelectionWritesEligibleElementsWithTheirVariantTypes) {
 
 TEST_F(CopyTest, OnlyIneligibleElementsStillGetTheClosingCalls) {
   StartAndSelect({"label"});
-  logic.CopySourceStyle();
+  session.CopySourceStyle();
   EXPECT_TRUE(form.messages.empty());
   EXPECT_EQ(PropsOf("label"), (Props{u"Notes", 0x00FF00, 0.1, u"Dot"}));
   EXPECT_EQ(CountCalls("Draft1.selection", "member 6"), 1);
@@ -98,7 +98,7 @@ class CheckBoxes : public CopyTest, public ::testing::WithParamInterface<BoxesCa
 TEST_P(CheckBoxes, WriteExactlyTheTickedProperties) {
   StartAndSelect({"line2"});
   form.values = GetParam().values;
-  logic.CopySourceStyle();
+  session.CopySourceStyle();
   EXPECT_EQ(PropsOf("line2"), GetParam().expected);
   // Every element is still visited and the run still closes.
   EXPECT_EQ(CountCalls("line2", "Type"), 1);
@@ -132,7 +132,7 @@ TEST_P(DashNameRule, BlankBecomesContinuousAndAnythingElseIsWrittenAsCaptured) {
   host.element("source").dashName = GetParam().captured;
   host.element("line2").dashName = u"Dot";
   StartAndSelect({"line2"});
-  logic.CopySourceStyle();
+  session.CopySourceStyle();
   EXPECT_EQ(host.element("line2").dashName, GetParam().written);
 }
 
@@ -146,16 +146,16 @@ INSTANTIATE_TEST_SUITE_P(Names, DashNameRule,
 TEST_F(CopyTest, SourceAmongDestinationsGetsItsOwnValuesAgain) {
   host.element("source").dashName = u"";
   StartAndSelect({"source", "circle"});
-  logic.CopySourceStyle();
+  session.CopySourceStyle();
   EXPECT_EQ(PropsOf("source"), (Props{u"Walls", 0x0000FF, 0.5, u"Continuous"}));
   EXPECT_EQ(PropsOf("circle"), (Props{u"Walls", 0x0000FF, 0.5, u"Continuous"}));
 }
 
 TEST_F(CopyTest, APropertyThatWasNotCapturedIsNeverWritten) {
-  host.InjectFault({"source", "Style", 0, host::hr::kException, u"No style"});
+  Script({Refuse("source", "Style", host::hr::kException, u"No style")});
   StartAndSelect({"line2"});
-  host.ClearFaults();
-  logic.CopySourceStyle();
+  Script({});
+  session.CopySourceStyle();
   EXPECT_EQ(PropsOf("line2"), (Props{u"Walls", 0, 0.25, u"Continuous"}));
   EXPECT_EQ(CountCalls("line2", "Style"), 0);
 }
@@ -165,7 +165,7 @@ TEST_F(CopyTest, MatchReadsTheStartUpDocumentEvenAfterAnotherBecameActive) {
   host.AddDocument("Draft2", host::solid_edge::document::kDraft);
   host.AddElement("Draft2", Element("other", kLine));
   host.Select("Draft2", {"other"});
-  logic.CopySourceStyle();
+  session.CopySourceStyle();
   EXPECT_EQ(PropsOf("line2"), kSource);
   EXPECT_EQ(PropsOf("other"), kDefault);
 }
@@ -173,16 +173,16 @@ TEST_F(CopyTest, MatchReadsTheStartUpDocumentEvenAfterAnotherBecameActive) {
 TEST_F(CopyTest, TheSourceStaysAsCapturedWhateverHappensToTheElement) {
   StartAndSelect({"line2"});
   host.element("source").layer = u"Changed";
-  logic.CopySourceStyle();
-  logic.CopySourceStyle();  // twice: the same values again
+  session.CopySourceStyle();
+  session.CopySourceStyle();  // twice: the same values again
   EXPECT_EQ(PropsOf("line2"), kSource);
-  EXPECT_EQ(logic.state().strLayer, u"Walls");
+  EXPECT_EQ(session.state().strLayer, u"Walls");
 }
 
 TEST_F(CopyTest, ARefusedWriteStopsTheRunAndIsReported) {
   StartAndSelect({"line2", "circle", "source"});
-  host.InjectFault({"circle.style", "Width", 0, host::hr::kException, u"Width is locked."});
-  logic.CopySourceStyle();
+  Script({Refuse("circle.style", "Width", host::hr::kException, u"Width is locked.")});
+  session.CopySourceStyle();
 
   ASSERT_EQ(form.messages.size(), 1u);
   EXPECT_EQ(form.messages[0].icon, MessageIcon::Error);
@@ -198,16 +198,16 @@ TEST_F(CopyTest, ARefusedWriteStopsTheRunAndIsReported) {
   EXPECT_EQ(form.ends, 0);
 
   // The tool stays open and a later Match runs normally.
-  host.ClearFaults();
+  Script({});
   form.messages.clear();
-  logic.CopySourceStyle();
+  session.CopySourceStyle();
   EXPECT_TRUE(form.messages.empty());
   EXPECT_EQ(PropsOf("circle"), kSource);
 }
 
 struct FailureCase {
   const char* name;
-  sim::Fault fault;
+  Scripted refusal;
   std::vector<const char*> mentions;
 };
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -216,8 +216,8 @@ class MatchFailure : public CopyTest, public ::testing::WithParamInterface<Failu
 
 TEST_P(MatchFailure, SaysWhereAndWhat) {
   StartAndSelect({"label", "line2"});
-  host.InjectFault(GetParam().fault);
-  logic.CopySourceStyle();
+  Script({GetParam().refusal});
+  session.CopySourceStyle();
   ASSERT_EQ(form.messages.size(), 1u);
   EXPECT_EQ(form.messages[0].icon, MessageIcon::Error);
   const std::string text = host::ToAsciiLossy(form.messages[0].text);
@@ -227,13 +227,16 @@ TEST_P(MatchFailure, SaysWhereAndWhat) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, MatchFailure,
     ::testing::Values(
-        FailureCase{"selection", {"Draft1", "Selection", 0, host::hr::kFail, {}}, {"before the first object", "0x80004005"}},
-        FailureCase{"count", {"Draft1.selection", "Count", 0, host::hr::kException, u"Busy drawing."}, {"\"Count\"", "Busy drawing."}},
-        FailureCase{"item", {"Draft1.selection", "Item", 2, host::hr::kException, {}}, {"object 2 of 2", "\"Item\""}},
-        FailureCase{"type", {"label", "Type", 0, host::hr::kException, {}}, {"object 1 of 2", "\"Type\""}},
-        FailureCase{"closing", {"Draft1.selection", "member 6", 0, host::hr::kException, {}}, {"all 2 objects were processed", "member 6"}},
-        FailureCase{"hostGone", {"line2", "Layer", 0, host::hr::kServerUnavailable, {}}, {"Solid Edge is no longer running"}},
-        FailureCase{"hostBusy", {"line2", "Layer", 0, host::hr::kRetryLater, {}}, {"busy", "\"Layer\""}}),
+        FailureCase{"selection", Refuse("Draft1", "Selection", host::hr::kFail),
+                    {"before the first object", "0x80004005"}},
+        FailureCase{"count", Refuse("Draft1.selection", "Count", host::hr::kException, u"Busy drawing."),
+                    {"\"Count\"", "Busy drawing."}},
+        FailureCase{"item", Refuse("Draft1.selection", "Item").OnUse(2), {"object 2 of 2", "\"Item\""}},
+        FailureCase{"type", Refuse("label", "Type"), {"object 1 of 2", "\"Type\""}},
+        FailureCase{"closing", Refuse("Draft1.selection", "member 6"), {"all 2 objects were processed", "member 6"}},
+        FailureCase{"hostGone", Refuse("line2", "Layer", host::hr::kServerUnavailable),
+                    {"Solid Edge is no longer running"}},
+        FailureCase{"hostBusy", Refuse("line2", "Layer", host::hr::kRetryLater), {"busy", "\"Layer\""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The whole message for each way a run can stop: the member, what the host gave or did,
@@ -241,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct StopCase {
   const char* name;
   std::vector<std::string> selected;
-  std::function<void(sim::Host&, AnsweringHost&)> arrange;  // after start-up
+  std::vector<Scripted> script;  // after start-up
   std::u16string text;
 };
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
@@ -250,8 +253,8 @@ class MatchStops : public CopyTest, public ::testing::WithParamInterface<StopCas
 
 TEST_P(MatchStops, WithAMessageThatSaysWhatHappened) {
   StartAndSelect(GetParam().selected);
-  GetParam().arrange(host, answering);
-  logic.CopySourceStyle();
+  Script(GetParam().script);
+  session.CopySourceStyle();
   ASSERT_EQ(form.messages.size(), 1u);
   EXPECT_EQ(host::ToAsciiLossy(form.messages[0].text), host::ToAsciiLossy(GetParam().text));
   EXPECT_EQ(form.messages[0].icon, MessageIcon::Error);
@@ -259,60 +262,55 @@ TEST_P(MatchStops, WithAMessageThatSaysWhatHappened) {
   EXPECT_EQ(CountCalls("app", "ActiveDocument"), 0);
 }
 
-sim::Fault Refusal(std::string object, std::string member, std::int32_t code = host::hr::kException,
-                   std::u16string text = {}) {
-  return {std::move(object), std::move(member), 0, code, std::move(text)};
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Messages, MatchStops,
     ::testing::Values(
         StopCase{"typeNotANumber", {"label", "line2"},
-                 [](sim::Host& h, AnsweringHost&) { h.element("line2").type = host::Value::Str(u"Line"); },
+                 {Answer("line2", "Type", host::Value::Str(u"Line"))},
                  u"Match stopped at object 2 of 2: Solid Edge gave the text \"Line\" for \"Type\", where a number "
                  u"was needed.\n\nError 0x80020005.\n\nObject 1 keeps what was copied to it. Nothing was copied to "
                  u"object 2."},
         StopCase{"countNotANumber", {"line2"},
-                 [](sim::Host&, AnsweringHost& a) { a.SetAnswers({{"Draft1.selection", "Count", host::Value::Str(u"two")}}); },
+                 {Answer("Draft1.selection", "Count", host::Value::Str(u"two"))},
                  u"Match stopped before the first object: Solid Edge gave the text \"two\" for \"Count\", where a "
                  u"32-bit integer was needed.\n\nError 0x80020005.\n\nNothing was copied."},
         StopCase{"countTooLarge", {"line2"},
-                 [](sim::Host&, AnsweringHost& a) { a.SetAnswers({{"Draft1.selection", "Count", host::Value::R8(1e10)}}); },
+                 {Answer("Draft1.selection", "Count", host::Value::R8(1e10))},
                  u"Match stopped before the first object: Solid Edge gave the number 10000000000 for \"Count\", "
                  u"where a 32-bit integer was needed.\n\nError 0x8002000A.\n\nNothing was copied."},
         StopCase{"selectionGivesNothing", {"line2"},
-                 [](sim::Host&, AnsweringHost& a) { a.SetAnswers({{"Draft1", "Selection", host::Value::Object({})}}); },
+                 {Answer("Draft1", "Selection", host::Value::Object({}))},
                  u"Match stopped before the first object: Solid Edge gave nothing for \"Selection\", where an "
                  u"object was needed.\n\nError 0x80020005.\n\nNothing was copied."},
         StopCase{"itemGivesNothing", {"line2", "circle"},
-                 [](sim::Host&, AnsweringHost& a) { a.SetAnswers({{"Draft1.selection", "Item", host::Value(), 2}}); },
+                 {Answer("Draft1.selection", "Item", host::Value()).OnUse(2)},
                  u"Match stopped at object 2 of 2: Solid Edge gave nothing for \"Item\" at position 2, where an "
                  u"object was needed.\n\nError 0x80020005.\n\nObject 1 keeps what was copied to it. Nothing was "
                  u"copied to object 2."},
         StopCase{"styleGivesNothingOnTheFirstObject", {"line2"},
-                 [](sim::Host&, AnsweringHost& a) { a.SetAnswers({{"line2", "Style", host::Value()}}); },
+                 {Answer("line2", "Style", host::Value())},
                  u"Match stopped at object 1 of 1: Solid Edge gave nothing for \"Style\", where an object was "
                  u"needed.\n\nError 0x80020005.\n\nObject 1 already has its new layer."},
         StopCase{"styleGivesANullObjectForTheColor", {"label", "circle"},
-                 [](sim::Host&, AnsweringHost& a) { a.SetAnswers({{"circle", "Style", host::Value::Object({})}}); },
+                 {Answer("circle", "Style", host::Value::Object({}))},
                  u"Match stopped at object 2 of 2: Solid Edge gave nothing for \"Style\", where an object was "
                  u"needed.\n\nError 0x80020005.\n\nObject 1 keeps what was copied to it. Object 2 already has its "
                  u"new layer."},
         StopCase{"writeRefusedAfterTwoProperties", {"line2", "label", "circle"},
-                 [](sim::Host& h, AnsweringHost&) { h.InjectFault(Refusal("circle.style", "Width", host::hr::kException, u"Width is locked.")); },
+                 {Refuse("circle.style", "Width", host::hr::kException, u"Width is locked.")},
                  u"Match stopped at object 3 of 3: Solid Edge refused to set \"Width\".\n\nWidth is locked. "
                  u"(0x80020009)\n\nObjects 1 and 2 keep what was copied to them. Object 3 already has its new "
                  u"layer and color."},
         StopCase{"busyAtTheFirstWrite", {"line2"},
-                 [](sim::Host& h, AnsweringHost&) { h.InjectFault(Refusal("line2", "Layer", host::hr::kRetryLater)); },
+                 {Refuse("line2", "Layer", host::hr::kRetryLater)},
                  u"Match stopped at object 1 of 1: Solid Edge refused to set \"Layer\", because it stayed busy."
                  u"\n\nError 0x8001010A.\n\nNothing was copied."},
         StopCase{"closingCallRefused", {"line2", "circle"},
-                 [](sim::Host& h, AnsweringHost&) { h.InjectFault(Refusal("Draft1.selection", "member 9")); },
+                 {Refuse("Draft1.selection", "member 9")},
                  u"Match stopped after all 2 objects were processed: Solid Edge refused \"member 9\".\n\nError "
                  u"0x80020009.\n\nEvery object keeps what was copied to it."},
         StopCase{"closingCallRefusedAfterOneObject", {"label"},
-                 [](sim::Host& h, AnsweringHost&) { h.InjectFault(Refusal("Draft1.selection", "member 6", host::hr::kFail, u"Not now.")); },
+                 {Refuse("Draft1.selection", "member 6", host::hr::kFail, u"Not now.")},
                  u"Match stopped after the only object was processed: Solid Edge refused \"member 6\".\n\nNot now. "
                  u"(0x80004005)\n\nThe object keeps what was copied to it."}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -321,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
 // question to the application tells apart.
 struct CutOffCase {
   const char* name;
-  std::vector<sim::Fault> faults;
+  std::vector<Scripted> refusals;
   std::u16string text;
   int probes;  // reads of the application's active document after the failure
 };
@@ -331,8 +329,8 @@ class MatchCutOff : public CopyTest, public ::testing::WithParamInterface<CutOff
 
 TEST_P(MatchCutOff, SaysWhetherSolidEdgeOrOnlyTheDocumentIsGone) {
   StartAndSelect({"line2", "circle"});
-  for (const sim::Fault& fault : GetParam().faults) host.InjectFault(fault);
-  logic.CopySourceStyle();
+  Script(GetParam().refusals);
+  session.CopySourceStyle();
   ASSERT_EQ(form.messages.size(), 1u);
   EXPECT_EQ(host::ToAsciiLossy(form.messages[0].text), host::ToAsciiLossy(GetParam().text));
   EXPECT_EQ(CountCalls("app", "ActiveDocument"), GetParam().probes);
@@ -351,27 +349,27 @@ std::vector<CutOffCase> CutOffCases() {
   // Every code of a host process that is gone, at once, without asking.
   for (std::int32_t code : {host::hr::kServerUnavailable, host::hr::kCallFailed, host::hr::kCallFailedNotRun,
                             host::hr::kServerDied, host::hr::kServerDiedNotRun})
-    cases.push_back({"gone", {Refusal("Draft1", "Selection", code)}, kGoneAtTheStart, 0});
+    cases.push_back({"gone", {Refuse("Draft1", "Selection", code)}, kGoneAtTheStart, 0});
   // Every code of a cut-off object: the host still answers, so it was the document.
   for (std::int32_t code : {host::hr::kDisconnected, host::hr::kObjectNotConnected, host::hr::kUnknownInterface})
-    cases.push_back({"documentClosed", {Refusal("Draft1", "Selection", code)}, kDocumentClosed, 1});
+    cases.push_back({"documentClosed", {Refuse("Draft1", "Selection", code)}, kDocumentClosed, 1});
   cases.push_back({"cutOffAndTheHostGone",
-                   {Refusal("Draft1", "Selection", host::hr::kDisconnected),
-                    Refusal("app", "ActiveDocument", host::hr::kServerUnavailable)},
+                   {Refuse("Draft1", "Selection", host::hr::kDisconnected),
+                    Refuse("app", "ActiveDocument", host::hr::kServerUnavailable)},
                    kGoneAtTheStart, 1});
   // An application that answers with an error of its own still answers.
   cases.push_back({"hostAnswersWithAnError",
-                   {Refusal("Draft1", "Selection", host::hr::kDisconnected), Refusal("app", "ActiveDocument")},
+                   {Refuse("Draft1", "Selection", host::hr::kDisconnected), Refuse("app", "ActiveDocument")},
                    kDocumentClosed, 1});
   cases.push_back({"elementCutOff",
-                   {Refusal("circle.style", "LinearColor", host::hr::kDisconnected)},
+                   {Refuse("circle.style", "LinearColor", host::hr::kDisconnected)},
                    u"Object 2 of 2 is no longer available in Solid Edge: it was deleted, or its drawing was closed. "
                    u"Match stopped there.\n\nObject 1 keeps what was copied to it. Object 2 already has its new "
                    u"layer.\n\nSelect the objects again and press Match. If the drawing was closed, close Quorvel "
                    u"and start it again.",
                    1});
   cases.push_back({"closingCallCutOff",
-                   {Refusal("Draft1.selection", "member 6", host::hr::kUnknownInterface)},
+                   {Refuse("Draft1.selection", "member 6", host::hr::kUnknownInterface)},
                    u"The Draft document Quorvel started with is no longer open in Solid Edge. Match stopped after "
                    u"all 2 objects were processed.\n\nEvery object keeps what was copied to it.\n\nClose Quorvel, "
                    u"then select a source object in an open Draft document and start Quorvel again.",
@@ -388,21 +386,21 @@ TEST_F(CopyTest, ASecondMatchArrivingDuringARunIsIgnored) {
   StartAndSelect({"line2", "circle"});
   int nested = 0;
   form.onCheckRead = [&] {
-    if (nested++ == 0) logic.CopySourceStyle();  // as if a pumped message pressed Match again
+    if (nested++ == 0) session.CopySourceStyle();  // as if a pumped message pressed Match again
   };
-  logic.CopySourceStyle();
+  session.CopySourceStyle();
   EXPECT_EQ(CountCalls("Draft1.selection", "Count"), 1);
   EXPECT_EQ(CountCalls("Draft1.selection", "member 9"), 1);
   EXPECT_EQ(PropsOf("circle"), kSource);
 
   form.onCheckRead = nullptr;
-  logic.CopySourceStyle();  // and the guard is down again afterwards
+  session.CopySourceStyle();  // and the guard is down again afterwards
   EXPECT_EQ(CountCalls("Draft1.selection", "Count"), 2);
 }
 
 TEST_F(CopyTest, ReferencesAreHeldOnlyAsLongAsTheStateSays) {
   StartAndSelect({"line2", "circle"});
-  logic.CopySourceStyle();
+  session.CopySourceStyle();
   EXPECT_EQ(host.LiveStyles(), 0);
   EXPECT_EQ(host.RefsOf("circle"), 1);  // objDest: the last element visited
   EXPECT_EQ(host.RefsOf("line2"), 0);

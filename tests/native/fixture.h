@@ -1,56 +1,23 @@
-// A simulated host with one Draft document, and a stand-in for the main window that
-// records what the user would have seen.
+// A simulated host with one Draft document, the session run against it in-process, and the
+// one way a test makes the host behave otherwise than its drawing says: Script.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/eligibility.h"
 #include "core/host_session.h"
-#include "core/form_port.h"
 #include "host/solid_edge.h"
 #include "sim/model/sim_host.h"
+#include "tests/fake_form.h"
 
 namespace quorvel_test {
-
-// Thrown where the program would have ended: nothing after it runs.
-struct ProgramEnded {};
-
-struct Shown {
-  std::u16string text;
-  core::MessageIcon icon;
-  bool operator==(const Shown&) const = default;
-};
-
-inline void PrintTo(const Shown& shown, std::ostream* os) {
-  *os << '"' << host::ToAsciiLossy(shown.text) << "\" icon " << static_cast<int>(shown.icon);
-}
-
-class FakeForm final : public core::FormPort {
- public:
-  void ShowMessage(std::u16string_view text, core::MessageIcon icon) override {
-    messages.push_back({std::u16string(text), icon});
-  }
-  int CheckValue(core::Property property) override {
-    if (onCheckRead) onCheckRead();
-    return values[static_cast<std::size_t>(property)];
-  }
-  [[noreturn]] void EndProgramAtOnce() override {
-    ++ends;
-    throw ProgramEnded{};
-  }
-
-  std::vector<Shown> messages;
-  std::array<int, 4> values{1, 1, 1, 1};  // the window opens with every box ticked
-  int ends = 0;
-  std::function<void()> onCheckRead;
-};
 
 inline constexpr std::int32_t kLine = core::EligibleTypeCodes[1];
 inline constexpr std::int32_t kCircle = core::EligibleTypeCodes[4];
@@ -69,23 +36,55 @@ inline sim::ElementData Element(std::string name, std::int32_t type, std::u16str
   return e;
 }
 
-// A value to give in place of the simulated host's own answer to a read: for a host that
-// gives nothing, or a value of the wrong kind. On every read of the member, or only on
-// the nth (counting from 1, per object and member, from when the answers were set).
-struct Answer {
-  std::string object;  // as the call log names it: "Draft1.selection", "line2"
+// One step of a script for the host: on a use of `member` of `object`, both as the call log
+// names them ("Draft1.selection", "Count"), on every use or only on the nth (counting from 1,
+// per object and member, from when the script was set), the host refuses, or answers a read
+// with a value of the test's choosing.
+struct Scripted {
+  std::string object;
   std::string member;
-  host::Value value;
+  std::optional<host::Value> answer;  // none: the host refuses with `code` and `description`
+  std::int32_t code = host::hr::kException;
+  host::Text description;
   int nth = 0;
+
+  Scripted OnUse(int n) const {
+    Scripted only = *this;
+    only.nth = n;
+    return only;
+  }
 };
 
-// Stands between the tool and the simulated host, and passes everything through, except
-// the reads it has been told to answer itself. The host still sees every call.
+// The host refuses the use as it refuses one of its own accord: the call is logged and does
+// nothing.
+inline Scripted Refuse(std::string object, std::string member, std::int32_t code = host::hr::kException,
+                       host::Text description = {}) {
+  Scripted step;
+  step.object = std::move(object);
+  step.member = std::move(member);
+  step.code = code;
+  step.description = std::move(description);
+  return step;
+}
+
+// The host takes the read and gives `value` for it: a host that gives nothing, or a value of
+// the wrong kind.
+inline Scripted Answer(std::string object, std::string member, host::Value value) {
+  Scripted step;
+  step.object = std::move(object);
+  step.member = std::move(member);
+  step.answer = std::move(value);
+  return step;
+}
+
+// Stands between the tool and the simulated host and passes everything through, except the
+// reads it has been told to answer itself. The host still sees every call. It counts uses as
+// the host counts them for its refusals, so that both kinds of step read `nth` alike.
 class AnsweringHost final : public host::Automation {
  public:
   explicit AnsweringHost(sim::Host& host) : host_(host) {}
 
-  void SetAnswers(std::vector<Answer> answers) {
+  void SetAnswers(std::vector<Scripted> answers) {
     answers_ = std::move(answers);
     uses_.clear();
   }
@@ -102,14 +101,25 @@ class AnsweringHost final : public host::Automation {
       if (--refs_ == 0) delete this;
     }
     host::Value Get(const host::Member& member, std::span<const host::Value> args) override {
-      return owner_.Answered(*inner_.get(), member.name, inner_.get()->Get(member, args));
+      const int use = owner_.Use(*inner_.get(), member.name);
+      return owner_.Answered(*inner_.get(), member.name, use, inner_.get()->Get(member, args));
     }
     host::Value GetByName(std::u16string_view name) override {
-      return owner_.Answered(*inner_.get(), name, inner_.GetByName(name));
+      const int use = owner_.Use(*inner_.get(), name);
+      return owner_.Answered(*inner_.get(), name, use, inner_.GetByName(name));
     }
-    void PutByName(std::u16string_view name, const host::Value& value) override { inner_.PutByName(name, value); }
-    void Call(const host::Member& member) override { inner_.Call(member); }
-    host::Ref Query(const host::Guid& iid) override { return owner_.Wrap(inner_.Query(iid)); }
+    void PutByName(std::u16string_view name, const host::Value& value) override {
+      owner_.Use(*inner_.get(), name);
+      inner_.PutByName(name, value);
+    }
+    void Call(const host::Member& member) override {
+      owner_.Use(*inner_.get(), member.name);
+      inner_.Call(member);
+    }
+    host::Ref Query(const host::Guid& iid) override {
+      owner_.Use(*inner_.get(), u"QueryInterface");
+      return owner_.Wrap(inner_.Query(iid));
+    }
 
    private:
     ~Proxy() = default;
@@ -120,19 +130,23 @@ class AnsweringHost final : public host::Automation {
 
   host::Ref Wrap(host::Ref inner) { return inner ? host::Ref(new Proxy(*this, std::move(inner))) : host::Ref(); }
 
-  host::Value Answered(const host::Object& object, std::u16string_view member, host::Value value) {
-    const std::string id = dynamic_cast<const sim::SimObject&>(object).id();
-    const std::string name = host::ToAsciiLossy(member);
-    const int use = ++uses_[id + "." + name];
-    for (const Answer& answer : answers_)
-      if (answer.object == id && answer.member == name && (answer.nth == 0 || answer.nth == use)) return answer.value;
+  static std::pair<std::string, std::string> Key(const host::Object& object, std::u16string_view member) {
+    return {dynamic_cast<const sim::SimObject&>(object).id(), host::ToAsciiLossy(member)};
+  }
+
+  int Use(const host::Object& object, std::u16string_view member) { return ++uses_[Key(object, member)]; }
+
+  host::Value Answered(const host::Object& object, std::u16string_view member, int use, host::Value value) {
+    const auto [id, name] = Key(object, member);
+    for (const Scripted& answer : answers_)
+      if (answer.object == id && answer.member == name && (answer.nth == 0 || answer.nth == use)) return *answer.answer;
     if (const host::Ref* inner = value.get_if<host::Ref>()) return host::Value::Object(Wrap(*inner));
     return value;
   }
 
   sim::Host& host_;
-  std::vector<Answer> answers_;
-  std::map<std::string, int> uses_;
+  std::vector<Scripted> answers_;
+  std::map<std::pair<std::string, std::string>, int> uses_;
 };
 
 class QuorvelTest : public ::testing::Test {
@@ -146,14 +160,21 @@ class QuorvelTest : public ::testing::Test {
     host.Select("Draft1", {"source"});
   }
 
-  // Runs start-up; true when it returned normally (the window would be shown).
-  bool StartUp() {
-    try {
-      logic.ConnectAndCapture();
-      return true;
-    } catch (const ProgramEnded&) {
-      return false;
+  bool StartUp() { return quorvel_test::StartUp(session); }
+
+  // Replaces the host's script (none: the host does what its drawing says) and starts its
+  // counts of uses afresh.
+  void Script(const std::vector<Scripted>& steps) {
+    host.ClearFaults();
+    std::vector<Scripted> answers;
+    for (const Scripted& step : steps) {
+      if (step.answer) {
+        answers.push_back(step);
+      } else {
+        host.InjectFault({step.object, step.member, step.nth, step.code, step.description});
+      }
     }
+    answering.SetAnswers(std::move(answers));
   }
 
   // Starts normally and then selects `destinations` in the start-up document.
@@ -182,9 +203,9 @@ class QuorvelTest : public ::testing::Test {
   }
 
   sim::Host host;
-  AnsweringHost answering{host};  // answers as the host does until told otherwise
+  AnsweringHost answering{host};  // answers as the host does until a script says otherwise
   FakeForm form;
-  core::HostSession logic{answering, form};
+  core::HostSession session{answering, form};
 };
 
 }  // namespace quorvel_test

@@ -8,17 +8,10 @@ namespace {
 using core::MessageIcon;
 using core::Property;
 
-sim::Fault FaultOn(std::string object, std::string member, int nth = 0) {
-  sim::Fault f;
-  f.object = std::move(object);
-  f.member = std::move(member);
-  f.nth = nth;
-  return f;
-}
-
 struct StartupCase {
   const char* name;
-  std::function<void(sim::Host&)> arrange;
+  std::function<void(sim::Host&)> drawing;  // changes to the drawing, if any
+  std::vector<Scripted> script;
   std::optional<Shown> message;  // nullopt: start-up returns and the window is shown
 };
 void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
@@ -28,53 +21,47 @@ class StartupOutcome : public QuorvelTest, public ::testing::WithParamInterface<
 // Every way start-up can end, in the order of its checks, including the failures that
 // the continue-on-failure rule routes into the next check.
 const StartupCase kStartupCases[] = {
-    {"HostNotRunning", [](sim::Host& h) { h.SetRunning(false); },
+    {"HostNotRunning", [](sim::Host& h) { h.SetRunning(false); }, {},
      Shown{u"Solid Edge must be running", MessageIcon::Error}},
-    {"ForeignObjectUnderProgId", [](sim::Host& h) { h.SetApplicationOffersInterface(false); },
+    {"ForeignObjectUnderProgId", [](sim::Host& h) { h.SetApplicationOffersInterface(false); }, {},
      Shown{u"Solid Edge must be running", MessageIcon::Error}},
-    {"NoDocumentOpen", [](sim::Host& h) { h.SetActiveDocument(""); },
+    {"NoDocumentOpen", [](sim::Host& h) { h.SetActiveDocument(""); }, {},
      Shown{u"A Draft document must be open.", MessageIcon::Error}},
-    {"PartDocumentActive",
-     [](sim::Host& h) { h.AddDocument("Part1", 1); },
+    {"PartDocumentActive", [](sim::Host& h) { h.AddDocument("Part1", 1); }, {},
      Shown{u"A Draft document must be open.", MessageIcon::Error}},
-    {"DocumentKindUnreadable", [](sim::Host& h) { h.InjectFault(FaultOn("Draft1", "DocumentKind")); },
+    {"DocumentKindUnreadable", {}, {Refuse("Draft1", "DocumentKind")},
      Shown{u"A Draft document must be open.", MessageIcon::Error}},
-    {"NothingSelected", [](sim::Host& h) { h.Select("Draft1", {}); },
+    {"NothingSelected", [](sim::Host& h) { h.Select("Draft1", {}); }, {},
      Shown{u"Select a source object first.", MessageIcon::Information}},
-    {"TwoEligibleSelected", [](sim::Host& h) { h.Select("Draft1", {"source", "line2"}); },
+    {"TwoEligibleSelected", [](sim::Host& h) { h.Select("Draft1", {"source", "line2"}); }, {},
      Shown{u"Select only one source object", MessageIcon::Information}},
-    {"TwoMixedSelected", [](sim::Host& h) { h.Select("Draft1", {"label", "line2"}); },
+    {"TwoMixedSelected", [](sim::Host& h) { h.Select("Draft1", {"label", "line2"}); }, {},
      Shown{u"Select only one source object", MessageIcon::Information}},
-    {"SelectionUnreadable", [](sim::Host& h) { h.InjectFault(FaultOn("Draft1", "Selection")); },
+    {"SelectionUnreadable", {}, {Refuse("Draft1", "Selection")},
      Shown{u"Select only one source object", MessageIcon::Information}},
-    {"FirstCountUnreadable", [](sim::Host& h) { h.InjectFault(FaultOn("Draft1.selection", "Count", 1)); },
+    {"FirstCountUnreadable", {}, {Refuse("Draft1.selection", "Count").OnUse(1)},
      Shown{u"Select only one source object", MessageIcon::Information}},
-    {"SecondCountUnreadable", [](sim::Host& h) { h.InjectFault(FaultOn("Draft1.selection", "Count", 2)); },
+    {"SecondCountUnreadable", {}, {Refuse("Draft1.selection", "Count").OnUse(2)},
      Shown{u"Select a source object first.", MessageIcon::Information}},
-    {"ThirdCountUnreadableStillCaptures",
-     [](sim::Host& h) { h.InjectFault(FaultOn("Draft1.selection", "Count", 3)); }, std::nullopt},
-    {"IneligibleSource", [](sim::Host& h) { h.Select("Draft1", {"label"}); },
+    {"ThirdCountUnreadableStillCaptures", {}, {Refuse("Draft1.selection", "Count").OnUse(3)}, std::nullopt},
+    {"IneligibleSource", [](sim::Host& h) { h.Select("Draft1", {"label"}); }, {},
      Shown{u"Not a valid source object", MessageIcon::Information}},
-    {"TypeUnreadableStillCaptures", [](sim::Host& h) { h.InjectFault(FaultOn("source", "Type")); },
-     std::nullopt},
-    {"TypeWithNoValue", [](sim::Host& h) { h.element("source").type = host::Value::Null(); },
+    {"TypeUnreadableStillCaptures", {}, {Refuse("source", "Type")}, std::nullopt},
+    {"TypeWithNoValue", [](sim::Host& h) { h.element("source").type = host::Value::Null(); }, {},
      Shown{u"Not a valid source object", MessageIcon::Information}},
     // Nothing was read from the source: the selection changed under the three counts.
-    {"ThirdCountDisagrees", [](sim::Host& h) { h.ScriptCounts("Draft1", {1, 1, 2}); },
+    {"ThirdCountDisagrees", {}, {Answer("Draft1.selection", "Count", host::Value::I4(2)).OnUse(3)},
      Shown{u"The selection changed while Quorvel was starting. Select one source object and start Quorvel again.",
            MessageIcon::Information}},
-    {"ItemUnreadable", [](sim::Host& h) { h.InjectFault(FaultOn("Draft1.selection", "Item")); },
+    {"ItemUnreadable", {}, {Refuse("Draft1.selection", "Item")},
      Shown{u"The source object's properties could not be read", MessageIcon::Information}},
-    {"NoPropertyReadable",
-     [](sim::Host& h) {
-       h.InjectFault(FaultOn("source", "Layer"));
-       h.InjectFault(FaultOn("source", "Style"));
-     },
+    {"NoPropertyReadable", {}, {Refuse("source", "Layer"), Refuse("source", "Style")},
      Shown{u"The source object's properties could not be read", MessageIcon::Information}},
 };
 
 TEST_P(StartupOutcome, EndsWithItsMessageOrShowsTheWindow) {
-  GetParam().arrange(host);
+  if (GetParam().drawing) GetParam().drawing(host);
+  Script(GetParam().script);
   bool shown = StartUp();
   if (GetParam().message) {
     EXPECT_FALSE(shown);
@@ -85,7 +72,7 @@ TEST_P(StartupOutcome, EndsWithItsMessageOrShowsTheWindow) {
     EXPECT_TRUE(shown);
     EXPECT_TRUE(form.messages.empty());
     EXPECT_EQ(form.ends, 0);
-    EXPECT_TRUE(logic.state().captured.any());
+    EXPECT_TRUE(session.state().captured.any());
   }
 }
 
@@ -95,15 +82,15 @@ INSTANTIATE_TEST_SUITE_P(AllChecks, StartupOutcome, ::testing::ValuesIn(kStartup
 TEST_F(QuorvelTest, CapturesTheSourceExactlyAsTheHostGaveIt) {
   host.element("source").dashName = u"  ";  // blank stays blank here; Match decides
   ASSERT_TRUE(StartUp());
-  const core::WorkingState& s = logic.state();
-  EXPECT_EQ(s.strLayer, u"Walls");
-  EXPECT_EQ(s.lngColor, 0x0000FF);
-  EXPECT_EQ(s.dblWidth, 0.5);
-  EXPECT_EQ(s.strDashName, u"  ");
-  for (Property property : core::kProperties) EXPECT_TRUE(s.captured[property]);
+  const core::WorkingState& state = session.state();
+  EXPECT_EQ(state.strLayer, u"Walls");
+  EXPECT_EQ(state.lngColor, 0x0000FF);
+  EXPECT_EQ(state.dblWidth, 0.5);
+  EXPECT_EQ(state.strDashName, u"  ");
+  for (Property property : core::kProperties) EXPECT_TRUE(state.captured[property]);
   EXPECT_EQ(host.RefsOf("source"), 1);  // held until shutdown
-  EXPECT_FALSE(s.objDestSel);
-  EXPECT_FALSE(s.objDest);
+  EXPECT_FALSE(state.objDestSel);
+  EXPECT_FALSE(state.objDest);
 }
 
 TEST_F(QuorvelTest, StartUpReadsInTheOrderOfItsChecks) {
@@ -131,24 +118,25 @@ TEST_F(QuorvelTest, StartUpReadsInTheOrderOfItsChecks) {
 }
 
 TEST_F(QuorvelTest, UnreadableStyleLeavesOnlyTheLayerCaptured) {
-  host.InjectFault(FaultOn("source", "Style"));
+  Script({Refuse("source", "Style")});
   ASSERT_TRUE(StartUp());
-  const core::WorkingState& s = logic.state();
+  const core::WorkingState& state = session.state();
   EXPECT_TRUE(form.messages.empty());
-  EXPECT_EQ(s.strLayer, u"Walls");
-  EXPECT_TRUE(s.captured[Property::Layer]);
-  EXPECT_FALSE(s.captured[Property::Color] || s.captured[Property::Width] || s.captured[Property::LineType]);
-  EXPECT_EQ(s.lngColor, 0);
-  EXPECT_EQ(s.dblWidth, 0.0);
-  EXPECT_EQ(s.strDashName, u"");
+  EXPECT_EQ(state.strLayer, u"Walls");
+  EXPECT_TRUE(state.captured[Property::Layer]);
+  EXPECT_FALSE(state.captured[Property::Color] || state.captured[Property::Width] ||
+               state.captured[Property::LineType]);
+  EXPECT_EQ(state.lngColor, 0);
+  EXPECT_EQ(state.dblWidth, 0.0);
+  EXPECT_EQ(state.strDashName, u"");
 }
 
 TEST_F(QuorvelTest, AColourThatDoesNotConvertFailsOnlyItsOwnUnit) {
-  host.InjectFault(FaultOn("source.style", "LinearColor"));
+  Script({Refuse("source.style", "LinearColor")});
   ASSERT_TRUE(StartUp());
-  const core::CapturedProperties& c = logic.state().captured;
-  EXPECT_TRUE(c[Property::Layer] && c[Property::Width] && c[Property::LineType]);
-  EXPECT_FALSE(c[Property::Color]);
+  const core::CapturedProperties& captured = session.state().captured;
+  EXPECT_TRUE(captured[Property::Layer] && captured[Property::Width] && captured[Property::LineType]);
+  EXPECT_FALSE(captured[Property::Color]);
 }
 
 TEST_F(QuorvelTest, AFailedCheckMakesNoFurtherHostCall) {

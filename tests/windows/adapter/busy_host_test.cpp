@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/scope_exit.h"
 #include "host/com/com_automation.h"
-#include "host/scope_exit.h"
 #include "host/solid_edge.h"
 #include "sim/client/server_process.h"
 #include "win32/com.h"
@@ -99,7 +99,7 @@ class BusyHost : public testing::Test {
 
   host::Value ReadActiveDocument() {
     inCall_ = true;
-    const host::ScopeExit done([&] { inCall_ = false; });
+    const base::ScopeExit done([&] { inCall_ = false; });
     return application_.Get(se::application::kActiveDocument);
   }
 

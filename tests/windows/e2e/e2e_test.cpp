@@ -9,8 +9,9 @@
 
 #include "core/host_session.h"
 #include "host/com/com_automation.h"
-#include "tests/native/fixture.h"
+#include "host/text.h"
 #include "sim/client/server_process.h"
+#include "tests/fake_form.h"
 #include "win32/com.h"
 
 namespace {
@@ -45,15 +46,7 @@ class EndToEnd : public testing::Test {
     ASSERT_EQ(hostsim_->failure(), "");
   }
 
-  // Start-up; true when it returned normally (the window would be shown).
-  bool StartUp() {
-    try {
-      logic_.ConnectAndCapture();
-      return true;
-    } catch (const ProgramEnded&) {
-      return false;
-    }
-  }
+  bool StartUp() { return quorvel_test::StartUp(session_); }
 
   // Serves kDrawing with the source selected, starts up, and selects `destinations`.
   void StartWithDestinations(const std::string& destinations) {
@@ -94,7 +87,7 @@ class EndToEnd : public testing::Test {
   std::optional<hostsim::ServerProcess> hostsim_;
   host::com::ComAutomation automation_;
   quorvel_test::FakeForm form_;
-  HostSession logic_{automation_, form_};
+  HostSession session_{automation_, form_};
 };
 
 // --- start-up ----------------------------------------------------------------------------
@@ -133,9 +126,9 @@ TEST_F(EndToEnd, EveryFailedStartUpCheckShowsItsMessageAndEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     quorvel_test::FakeForm form;
-    HostSession logic(automation_, form);
+    HostSession session(automation_, form);
     ASSERT_NO_FATAL_FAILURE(Serve(c.scenario));
-    EXPECT_THROW(logic.ConnectAndCapture(), ProgramEnded);
+    EXPECT_THROW(session.ConnectAndCapture(), ProgramEnded);
     EXPECT_THAT(form.messages, ElementsAre(Shown{std::u16string(c.message), c.icon}));
   }
 }
@@ -144,11 +137,11 @@ TEST_F(EndToEnd, StartUpCapturesTheSourceAndHoldsOnlyItsFourReferences) {
   ASSERT_NO_FATAL_FAILURE(Serve(std::string(kDrawing) + "select Sheet1 source\n"));
   ASSERT_TRUE(StartUp()) << testing::PrintToString(form_.messages);
 
-  const core::WorkingState& s = logic_.state();
-  EXPECT_EQ(s.strLayer, u"Walls");
-  EXPECT_EQ(s.lngColor, 255);
-  EXPECT_EQ(s.dblWidth, 0.5);
-  EXPECT_EQ(s.strDashName, u"Dash");
+  const core::WorkingState& state = session_.state();
+  EXPECT_EQ(state.strLayer, u"Walls");
+  EXPECT_EQ(state.lngColor, 255);
+  EXPECT_EQ(state.dblWidth, 0.5);
+  EXPECT_EQ(state.strDashName, u"Dash");
   // The position goes over as a 16-bit integer at start-up.
   EXPECT_THAT(MemberCalls(), testing::Contains("Sheet1.selection get Item VT_I2"));
   // The three style objects were let go as soon as each was read.
@@ -162,7 +155,7 @@ TEST_F(EndToEnd, StartUpCapturesTheSourceAndHoldsOnlyItsFourReferences) {
 
 TEST_F(EndToEnd, MatchWritesEligibleElementsWithTheHostsVariantTypes) {
   ASSERT_NO_FATAL_FAILURE(StartWithDestinations("line2 label circle"));
-  logic_.CopySourceStyle();
+  session_.CopySourceStyle();
 
   EXPECT_THAT(form_.messages, IsEmpty());
   EXPECT_EQ(PropertiesOf("line2"), kFromSource);
@@ -194,7 +187,7 @@ TEST_F(EndToEnd, MatchWritesEligibleElementsWithTheHostsVariantTypes) {
 
 TEST_F(EndToEnd, MatchWithNothingSelectedSaysSoAndMakesNoClosingCalls) {
   ASSERT_NO_FATAL_FAILURE(StartWithDestinations(""));
-  logic_.CopySourceStyle();
+  session_.CopySourceStyle();
 
   EXPECT_THAT(form_.messages,
               ElementsAre(Shown{u"No destination object(s) selected", MessageIcon::Information}));
@@ -208,17 +201,17 @@ TEST_F(EndToEnd, MatchKeepsToTheStartUpDocumentAfterTheUserSwitches) {
   Expect("select Sheet2 other");
   ASSERT_EQ(hostsim_->One("active"), "Sheet2");
 
-  logic_.CopySourceStyle();
+  session_.CopySourceStyle();
   EXPECT_EQ(PropertiesOf("line2"), kFromSource);
   EXPECT_EQ(PropertiesOf("other"), kUntouched);
 }
 
 TEST_F(EndToEnd, CleanUpGivesUpElementsThenSelectionThenDocumentThenApplication) {
   ASSERT_NO_FATAL_FAILURE(StartWithDestinations("line2 circle"));
-  logic_.CopySourceStyle();
+  session_.CopySourceStyle();
   Expect("clear releases");
 
-  EXPECT_THROW(logic_.CleanUp1(), ProgramEnded);
+  EXPECT_THROW(session_.CleanUp1(), ProgramEnded);
   // Both selection fields hold the document's one selection: it goes once the second does.
   EXPECT_THAT(hostsim_->Send("releases"), ElementsAre("source", "circle", "Sheet1.selection", "Sheet1", "app"));
   EXPECT_THAT(Held(), IsEmpty());
@@ -235,7 +228,7 @@ TEST_F(EndToEnd, CleanUpGivesUpElementsThenSelectionThenDocumentThenApplication)
 TEST_F(EndToEnd, MatchWaitsOutABusyHost) {
   ASSERT_NO_FATAL_FAILURE(StartWithDestinations("line2"));
   Expect("busy 2000");
-  logic_.CopySourceStyle();
+  session_.CopySourceStyle();
 
   EXPECT_THAT(form_.messages, IsEmpty());
   EXPECT_EQ(PropertiesOf("line2"), kFromSource);
@@ -247,7 +240,7 @@ TEST_F(EndToEnd, MatchWaitsOutABusyHost) {
 TEST_F(EndToEnd, AWriteRefusedMidMatchStopsTheRunAndSaysWhy) {
   ASSERT_NO_FATAL_FAILURE(StartWithDestinations("line2 circle label"));
   Expect(R"(fault circle.style LinearColor text="The colour of this element is locked.")");
-  logic_.CopySourceStyle();
+  session_.CopySourceStyle();
 
   ASSERT_EQ(form_.messages.size(), 1u);
   EXPECT_EQ(form_.messages[0].icon, MessageIcon::Error);
@@ -263,7 +256,7 @@ TEST_F(EndToEnd, ADocumentClosedWhileSolidEdgeRunsIsNotCalledAHostThatHasGone) {
   // The document and the selection that start-up holds.
   EXPECT_THAT(hostsim_->Send("disconnect Sheet1"), ElementsAre("2"));
 
-  logic_.CopySourceStyle();
+  session_.CopySourceStyle();
   ASSERT_EQ(form_.messages.size(), 1u);
   EXPECT_EQ(form_.messages[0].icon, MessageIcon::Error);
   EXPECT_EQ(host::ToAsciiLossy(form_.messages[0].text),
@@ -273,21 +266,21 @@ TEST_F(EndToEnd, ADocumentClosedWhileSolidEdgeRunsIsNotCalledAHostThatHasGone) {
   // Asking the application was what told the two apart; nothing reached the document.
   EXPECT_THAT(MemberCalls(), ElementsAre("app get ActiveDocument"));
   EXPECT_EQ(PropertiesOf("line2"), kUntouched);
-  EXPECT_THROW(logic_.CleanUp1(), ProgramEnded);
+  EXPECT_THROW(session_.CleanUp1(), ProgramEnded);
 }
 
 TEST_F(EndToEnd, AHostThatDiesMidSessionGetsOneClearMessage) {
   ASSERT_NO_FATAL_FAILURE(StartWithDestinations("line2"));
   hostsim_->Kill();
 
-  logic_.CopySourceStyle();
+  session_.CopySourceStyle();
   ASSERT_EQ(form_.messages.size(), 1u);
   EXPECT_EQ(form_.messages[0].icon, MessageIcon::Error);
   EXPECT_EQ(host::ToAsciiLossy(form_.messages[0].text),
             "Solid Edge is no longer running. Match stopped before the first object.\n\nStart Solid Edge and "
             "Quorvel again to go on.");
   // Giving up references to a dead host neither fails nor waits.
-  EXPECT_THROW(logic_.CleanUp1(), ProgramEnded);
+  EXPECT_THROW(session_.CleanUp1(), ProgramEnded);
 }
 
 }  // namespace

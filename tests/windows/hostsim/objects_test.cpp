@@ -52,4 +52,71 @@ TEST_F(ObjectTableTest, AnObjectHandedOutByAReadIsHeldByTheResultAlone) {
   EXPECT_EQ(objects_.releases(), std::vector<std::string>{"doc1"});
 }
 
+// A client may hand any argument over by reference, as Visual Basic does with its variables:
+// hostsim reads through the reference, one level or through a VARIANT, as automation does.
+TEST_F(ObjectTableTest, ArgumentsByReferenceAreReadThrough) {
+  sim::ElementData line;
+  line.name = "line1";
+  line.type = host::Value::I4(0x2D4E13C0);
+  model_.AddElement("doc1", line);
+  model_.Select("doc1", {"line1"});
+
+  // By name, as a late-bound client reaches the members.
+  const auto invoke = [](IDispatch* object, const wchar_t* name, WORD flags, std::vector<VARIANT> args,
+                         VARIANT* result) {
+    DISPID id = DISPID_UNKNOWN;
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    EXPECT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), S_OK) << name;
+    DISPID put = DISPID_PROPERTYPUT;
+    DISPPARAMS params{args.data(), flags == DISPATCH_PROPERTYPUT ? &put : nullptr, static_cast<UINT>(args.size()),
+                      flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
+    return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, nullptr, nullptr);
+  };
+  const auto read = [&](IDispatch* object, const wchar_t* name, std::vector<VARIANT> args = {}) {
+    win32::UniqueVariant result;
+    EXPECT_EQ(invoke(object, name, DISPATCH_PROPERTYGET, std::move(args), result.get()), S_OK) << name;
+    EXPECT_EQ(result->vt, VT_DISPATCH) << name;
+    return ComPtr<IDispatch>(result->vt == VT_DISPATCH ? result->pdispVal : nullptr);
+  };
+
+  ComPtr<IDispatch> application = objects_.Wrap(model_.Application(), Kind::Application);
+  ComPtr<IDispatch> selection = read(read(application.Get(), L"ActiveDocument").Get(), L"Selection");
+  ASSERT_TRUE(selection);
+  LONG position = 1;
+  VARIANT byReference{};
+  byReference.vt = VT_I4 | VT_BYREF;
+  byReference.plVal = &position;
+  ComPtr<IDispatch> element = read(selection.Get(), L"Item", {byReference});
+  ASSERT_TRUE(element);
+
+  win32::UniqueBstr walls = win32::MakeBstr(u"Walls");
+  BSTR bstr = walls.get();
+  VARIANT text{};
+  text.vt = VT_BSTR;
+  text.bstrVal = bstr;
+  VARIANT textByReference{};
+  textByReference.vt = VT_BSTR | VT_BYREF;
+  textByReference.pbstrVal = &bstr;
+  const auto throughVariant = [](VARIANT* inner) {
+    VARIANT outer{};
+    outer.vt = VT_VARIANT | VT_BYREF;
+    outer.pvarVal = inner;
+    return outer;
+  };
+  const struct {
+    const char* name;
+    VARIANT given;
+  } rows[] = {
+      {"a text by reference", textByReference},
+      {"a text through a variant", throughVariant(&text)},
+      {"a text by reference through a variant", throughVariant(&textByReference)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    model_.element("line1").layer = u"Default";
+    EXPECT_EQ(invoke(element.Get(), L"Layer", DISPATCH_PROPERTYPUT, {row.given}, nullptr), S_OK);
+    EXPECT_EQ(model_.element("line1").layer, u"Walls");
+  }
+}
+
 }  // namespace

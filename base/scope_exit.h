@@ -1,10 +1,12 @@
 // Runs a function on the way out of a scope, however it is left: for a one-off undo that
-// has no owner type of its own.
+// has no owner type of its own. A scope guard is a tool of the language, not of the host or
+// of Windows, so it lives here, below every layer: the session, hostsim and the windows take
+// the same one.
 #pragma once
 
 #include <utility>
 
-namespace host {
+namespace base {
 
 template <class Undo>
 class ScopeExit {
@@ -18,4 +20,4 @@ class ScopeExit {
   Undo undo_;
 };
 
-}  // namespace host
+}  // namespace base
