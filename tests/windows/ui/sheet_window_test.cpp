@@ -1,6 +1,7 @@
 // hostsim's sheet window (hostsim --window) under real mouse input: a click on what the
 // sheet shows changes the host's own selection, read back through the control pipe as a
-// client would find it; the side list scrolls when the drawing has more elements than fit.
+// client would find it; the side list, a list view, scrolls when the drawing has more
+// elements than fit.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
@@ -57,6 +58,18 @@ POINT MiddleOfLine(const Pixels& pixels, COLORREF colour) {
   return {(bestLeft + bestRight) / 2, bestRow};
 }
 
+// The side list's vertical scroll bar, on the screen: empty while the list shows none, nothing
+// when there is no list. Another process's scroll bar is known by its window's style alone,
+// and this list has no border: the bar is the window's right edge, as wide as the system's.
+std::optional<RECT> ListScrollBar(HWND sheet) {
+  const HWND list = FindWindowExW(sheet, nullptr, L"SysListView32", nullptr);
+  if (!list) return std::nullopt;
+  if (!(StyleOf(list) & WS_VSCROLL) || !IsWindowVisible(list)) return RECT{};
+  RECT window{};
+  GetWindowRect(list, &window);
+  return RECT{window.right - GetSystemMetrics(SM_CXVSCROLL), window.top, window.right, window.bottom};
+}
+
 class SheetWindow : public testing::Test {
  protected:
   void Open(std::string_view drawing) {
@@ -91,8 +104,9 @@ TEST_F(SheetWindow, AClickOnAnElementSelectsItInTheHost) {
   const POINT red = MiddleOfLine(picture, kRed), blue = MiddleOfLine(picture, kBlue);
   const POINT paper{red.x, (red.y + blue.y) / 2};
   ASSERT_EQ(picture.at(paper.x, paper.y), kPaper) << "no empty paper between the lines";
-  const HWND scrollBar = FindWindowExW(sheet_, nullptr, L"ScrollBar", nullptr);
-  EXPECT_FALSE(scrollBar && IsWindowVisible(scrollBar)) << "three rows fit: nothing to scroll";
+  const std::optional<RECT> scrollBar = ListScrollBar(sheet_);
+  ASSERT_TRUE(scrollBar) << "no side list";
+  EXPECT_TRUE(IsRectEmpty(&*scrollBar)) << "three rows fit: nothing to scroll";
 
   Click(sheet_, red);
   EXPECT_THAT(SelectionBecomes({"red"}), ElementsAre("red"));
@@ -134,11 +148,9 @@ TEST_F(SheetWindow, TheSideListScrollsToElementsBeyondItsFoot) {
   for (int i = 1; i <= 60; ++i) drawing += "element Sheet1 e" + std::to_string(i) + " type=0x9D650A00\n";
   drawing += "select Sheet1 e60\n";
   Open(drawing);
-  HWND scrollBar = nullptr;
-  ASSERT_TRUE(WaitUntil([&] {
-    scrollBar = FindWindowExW(sheet_, nullptr, L"ScrollBar", nullptr);
-    return scrollBar && IsWindowVisible(scrollBar);
-  }, 10s)) << "sixty rows and no scroll bar";
+  std::optional<RECT> scrollBar;
+  ASSERT_TRUE(WaitUntil([&] { return (scrollBar = ListScrollBar(sheet_)) && !IsRectEmpty(&*scrollBar); }, 10s))
+      << "sixty rows and no scroll bar";
   // The last element's row is out of sight, so its mark is not drawn.
   ASSERT_TRUE(WaitUntil([&] { return Picture().Contains(kPaper); }, 10s)) << "the sheet is not drawn";
   EXPECT_FALSE(Picture().Contains(kSelectedRow));
@@ -164,8 +176,10 @@ TEST_F(SheetWindow, TheSideListScrollsToElementsBeyondItsFoot) {
   ASSERT_TRUE(WaitUntil([&] { return Extent(Picture(), kSelectedRow).top == mark.top - rowHeight; }, 5s));
 
   // The scroll bar's upper arrow moves the list by one row: the mark moves down by one.
-  const RECT bar = RectInParent(scrollBar);
-  Click(sheet_, POINT{(bar.left + bar.right) / 2, bar.top + (bar.right - bar.left) / 2});
+  const RECT& bar = *scrollBar;
+  POINT upperArrow{(bar.left + bar.right) / 2, bar.top + (bar.right - bar.left) / 2};
+  ScreenToClient(sheet_, &upperArrow);
+  Click(sheet_, upperArrow);
   EXPECT_TRUE(WaitUntil([&] { return Extent(Picture(), kSelectedRow).top == mark.top; }, 5s))
       << "the arrow did not scroll the list";
   EXPECT_THAT(Selection(), ElementsAre("e59"));
