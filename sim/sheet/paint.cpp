@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "sim/sheet/look.h"
 #include "sim/sheet/strokes.h"
@@ -89,7 +90,8 @@ void PaintSample(HDC dc, const Frame& frame, std::size_t i, const RECT& cell) {
   } else if (kind == ShapeKind::Marker) {
     StrokeMarker(dc, c, r, 1);
   } else {
-    for (const auto& piece : Dashed({{x0, y}, {x1, y}}, DashPattern(element.dashName), std::max(look::kMinDashUnit, pen)))
+    const std::vector<double> pattern = DashPattern(element.dashName);
+    for (const auto& piece : Dashed({{x0, y}, {x1, y}}, pattern, std::max(look::kMinDashUnit, pen)))
       StrokePath(dc, piece, 1);
   }
 }

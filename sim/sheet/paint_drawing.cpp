@@ -29,9 +29,8 @@ struct TitleBlock {
 
 TitleBlock TitleBlockOf(const Bounds& paper) {
   const double right = paper.max.x - look::kFrameOther, bottom = paper.min.y + look::kFrameOther;
-  return {right - look::kTitleWidth, right,
-          bottom,                    bottom + look::kTitleHeight,
-          bottom + look::kTitleHeight / 2, right - look::kTitleSplit};
+  return {right - look::kTitleWidth, right, bottom, bottom + look::kTitleHeight, bottom + look::kTitleHeight / 2,
+          right - look::kTitleSplit};
 }
 
 // On the buffer of twice the size.
@@ -40,9 +39,9 @@ void PaintPaper(HDC dc, const Frame& frame) {
   const Viewport& view = scene.view;
   const Point paperTopLeft = view.ToScreen({scene.paper.min.x, scene.paper.max.y});
   const Point paperBottomRight = view.ToScreen({scene.paper.max.x, scene.paper.min.y});
-  const RECT paper{static_cast<LONG>(std::lround(2 * paperTopLeft.x)), static_cast<LONG>(std::lround(2 * paperTopLeft.y)),
-                   static_cast<LONG>(std::lround(2 * paperBottomRight.x)),
-                   static_cast<LONG>(std::lround(2 * paperBottomRight.y))};
+  const auto doubled = [](double pixels) { return static_cast<LONG>(std::lround(2 * pixels)); };
+  const RECT paper{doubled(paperTopLeft.x), doubled(paperTopLeft.y), doubled(paperBottomRight.x),
+                   doubled(paperBottomRight.y)};
   const LONG shadow = 2 * Px(look::kPaperShadow, frame.dpi);
   Fill(dc, {paper.left + shadow, paper.top + shadow, paper.right + shadow, paper.bottom + shadow},
        look::kPaperShadowColour);
@@ -135,8 +134,8 @@ bool PaintSmoothed(HDC screen, const Frame& frame, const win32::DibSection& back
     PaintElements(big.get(), frame);
   }
   GdiFlush();
-  HalveInto(PixelsOf(bigPixels), areaWidth, areaHeight, PixelsOf(backPixels) + area.top * scene.client.right + area.left,
-            scene.client.right);
+  const int stride = scene.client.right;
+  HalveInto(PixelsOf(bigPixels), areaWidth, areaHeight, PixelsOf(backPixels) + area.top * stride + area.left, stride);
   return true;
 }
 
@@ -160,7 +159,8 @@ void PaintTitleWords(HDC dc, const Frame& frame) {
   const Viewport& view = scene.view;
   const TitleBlock title = TitleBlockOf(scene.paper);
   auto cell = [&](double left, double top, double right, double bottom) {
-    Point a = view.ToScreen({left + look::kTitleInsetLeft, top}), b = view.ToScreen({right - look::kTitleInsetRight, bottom});
+    const Point a = view.ToScreen({left + look::kTitleInsetLeft, top});
+    const Point b = view.ToScreen({right - look::kTitleInsetRight, bottom});
     return RECT{static_cast<LONG>(a.x), static_cast<LONG>(a.y), static_cast<LONG>(b.x), static_cast<LONG>(b.y)};
   };
   const std::wstring document = scene.document.empty() ? L"No document open" : ShownText(scene.document);
