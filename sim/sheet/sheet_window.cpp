@@ -113,19 +113,23 @@ void SheetWindow::OnPaint() {
 }
 
 void SheetWindow::OnDrawItem(const DRAWITEMSTRUCT& item) {
-  if (!scene_ || item.itemID >= scene_->elements.size()) return;
+  if (item.CtlID != SideList::kId || !scene_ || item.itemID >= scene_->elements.size()) return;
   PaintRow(item.hDC, FrameNow(), item.itemID, list_.CellsOf(item));
 }
 
 void SheetWindow::OnMeasureItem(MEASUREITEMSTRUCT& item) const {
-  item.itemHeight = static_cast<UINT>(look::Px(look::kRowHeight, dpi_));
+  if (item.CtlID == SideList::kId) item.itemHeight = static_cast<UINT>(look::Px(look::kRowHeight, dpi_));
 }
 
 // --- input -------------------------------------------------------------------------------
 
 void SheetWindow::OnSize() {
-  if (!hwnd_) return;
-  RebuildScene();
+  if (hwnd_) RebuildScene();
+}
+
+void SheetWindow::OnSceneChanged() {
+  rebuildPosted_ = false;
+  if (dirty_) RebuildScene();
 }
 
 void SheetWindow::SetHover(std::optional<std::size_t> element, bool inList) {
@@ -181,47 +185,23 @@ void SheetWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
 
 LRESULT SheetWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_PAINT:
-      OnPaint();
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;  // the paint covers every pixel
-    case WM_DRAWITEM:
-      if (wparam == SideList::kId) OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
-      return TRUE;
-    case WM_MEASUREITEM:
-      if (wparam == SideList::kId) OnMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lparam));
-      return TRUE;
-    case WM_SIZE:
-      OnSize();
-      return 0;
-    case kSceneChanged:
-      rebuildPosted_ = false;
-      if (dirty_) RebuildScene();
-      return 0;
-    case WM_MOUSEMOVE:
-      OnMouseMove({GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
-      return 0;
-    case WM_MOUSELEAVE:
-      OnMouseLeave();
-      return 0;
+    case WM_PAINT: OnPaint(); return 0;
+    case WM_ERASEBKGND: return 1;  // the paint covers every pixel
+    case WM_DRAWITEM: OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam)); return TRUE;
+    case WM_MEASUREITEM: OnMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lparam)); return TRUE;
+    case WM_SIZE: OnSize(); return 0;
+    case kSceneChanged: OnSceneChanged(); return 0;
+    case WM_MOUSEMOVE: OnMouseMove({GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}); return 0;
+    case WM_MOUSELEAVE: OnMouseLeave(); return 0;
     case WM_LBUTTONDOWN:
       OnLeftButtonDown({GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}, (wparam & MK_CONTROL) != 0);
       return 0;
-    case WM_MOUSEWHEEL:
-      list_.TurnWheel(wparam, lparam);
-      return 0;
-    case WM_DPICHANGED:
-      OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
-      return 0;
-    case WM_DESTROY:
-      // Closing the sheet is closing the host: hostsim stops serving, as Solid Edge would.
-      PostQuitMessage(0);
-      return 0;
-    case WM_NCDESTROY:
-      return DefWindowProcW(std::exchange(hwnd_, nullptr), message, wparam, lparam);
-    default:
-      return DefWindowProcW(hwnd_, message, wparam, lparam);
+    case WM_MOUSEWHEEL: list_.TurnWheel(wparam, lparam); return 0;
+    case WM_DPICHANGED: OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam)); return 0;
+    // Closing the sheet is closing the host: hostsim stops serving, as Solid Edge would.
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_NCDESTROY: return DefWindowProcW(std::exchange(hwnd_, nullptr), message, wparam, lparam);
+    default: return DefWindowProcW(hwnd_, message, wparam, lparam);
   }
 }
 

@@ -44,6 +44,7 @@ class SheetWindow {
   void OnDrawItem(const DRAWITEMSTRUCT& item);
   void OnMeasureItem(MEASUREITEMSTRUCT& item) const;
   void OnSize();
+  void OnSceneChanged();
   void OnMouseMove(POINT at);
   void OnMouseLeave();
   void OnLeftButtonDown(POINT at, bool ctrl);
