@@ -24,6 +24,7 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kPaper = RGB(255, 255, 255);
 constexpr COLORREF kSelectedRow = RGB(255, 233, 204);  // the list's mark for a selected element
+constexpr COLORREF kHoveredRow = RGB(229, 239, 252);   // and for the one under the mouse
 
 void Click(HWND window, POINT clientPoint, bool ctrl = false) {
   std::optional<HeldKey> control;
@@ -141,6 +142,37 @@ TEST_F(SheetWindow, AMatchFromQuorvelOnAClickedElementClearsTheSheetsSelection) 
                                       "geometry=line(40,100,160,100)");
   // The blue line is drawn red now.
   EXPECT_TRUE(WaitUntil([&] { return Picture().at(blue.x, blue.y) == kRed; }, 5s)) << "the sheet was not redrawn";
+}
+
+// The list selects as the drawing does: a click on a row selects it alone, Ctrl+click adds
+// it or takes it out; the row under the mouse is marked.
+TEST_F(SheetWindow, ARowOfTheSideListSelectsAsTheSheetDoes) {
+  Open("document Sheet1\n"
+       "element Sheet1 a type=0x9D650A00 geometry=line(40,150,160,150)\n"
+       "element Sheet1 b type=0x9D650A00 geometry=line(40,100,160,100)\n"
+       "element Sheet1 c type=0x9D650A00 geometry=line(40,50,160,50)\n"
+       "select Sheet1 a\n");
+  RECT a{};
+  ASSERT_TRUE(WaitUntil([&] { return !IsRectEmpty(&(a = Extent(Picture(), kSelectedRow))); }, 10s))
+      << "the selected row is not marked";
+  const LONG rowHeight = a.bottom - a.top;
+  const auto rowMiddle = [&](int below) {
+    return POINT{(a.left + a.right) / 2, a.top + below * rowHeight + rowHeight / 2};
+  };
+
+  MovePointer(sheet_, rowMiddle(1));
+  EXPECT_TRUE(WaitUntil([&] { return Extent(Picture(), kHoveredRow).top == a.top + rowHeight; }, 5s))
+      << "the row under the mouse is not marked";
+  Click(sheet_, rowMiddle(1), true);
+  EXPECT_THAT(SelectionBecomes({"a", "b"}), ElementsAre("a", "b"));
+  Click(sheet_, rowMiddle(0), true);
+  EXPECT_THAT(SelectionBecomes({"b"}), ElementsAre("b"));
+  Click(sheet_, rowMiddle(2));
+  EXPECT_THAT(SelectionBecomes({"c"}), ElementsAre("c"));
+  // Below the last row the list is empty, not paper: the selection stays.
+  Click(sheet_, rowMiddle(4));
+  EXPECT_FALSE(WaitUntil([&] { return Selection() != std::vector<std::string>{"c"}; }, 1s))
+      << "a click below the rows changed the selection";
 }
 
 TEST_F(SheetWindow, TheSideListScrollsToElementsBeyondItsFoot) {
