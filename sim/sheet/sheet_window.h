@@ -5,16 +5,15 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "sim/sheet/geometry.h"
-#include "sim/sheet/shapes.h"
-#include "sim/sheet/view.h"
 #include "sim/model/sim_host.h"
-#include "win32/dib_section.h"
+#include "sim/sheet/fonts.h"
+#include "sim/sheet/geometry.h"
+#include "sim/sheet/paint.h"
+#include "sim/sheet/scene.h"
+#include "sim/sheet/side_list.h"
 #include "win32/window_class.h"
 
 namespace sim::sheet {
@@ -38,48 +37,41 @@ class SheetWindow {
   void AfterEdit(const std::string& document, host::DispId member);
 
  private:
-  struct Scene;  // the active document as laid out for the current window size
-
   template <class Window>
   friend LRESULT CALLBACK win32::WindowProcOf(HWND, UINT, WPARAM, LPARAM);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void OnPaint();
-  // The painters, in the order OnPaint calls them. PaintSheet fills the sheet's part of
-  // `backPixels` (false when it found no memory); the others draw on the back buffer.
-  bool PaintSheet(HDC screen, const Scene& scene, const win32::DibSection& backPixels) const;
-  void PaintPaper(HDC dc, const Scene& scene) const;
-  void PaintHalos(HDC dc, const Scene& scene) const;
-  void PaintElements(HDC dc, const Scene& scene) const;
-  void PaintGrips(HDC dc, const Scene& scene) const;
-  void PaintTitleWords(HDC dc, const Scene& scene) const;
-  void PaintSideList(HDC dc, const Scene& scene) const;
-  void PaintRow(HDC dc, const Scene& scene, std::size_t i) const;
-  void PaintStatusLine(HDC dc, const Scene& scene) const;
+  void OnDrawItem(const DRAWITEMSTRUCT& item);
+  void OnMeasureItem(MEASUREITEMSTRUCT& item) const;
+  void OnSize();
+  void OnSceneChanged();
   void OnMouseMove(POINT at);
+  void OnMouseLeave();
   void OnLeftButtonDown(POINT at, bool ctrl);
   void OnDpiChanged(UINT dpi, const RECT& suggested);
-  void OnScroll(WORD request);
-  void OnMouseWheel(int delta);
-  void ScrollListTo(std::ptrdiff_t firstRow);
 
+  // Lays the scene out afresh, and the list beside it, now.
+  void RebuildScene();
   const Scene& CurrentScene();
-  void LayOutDrawing(Scene& scene) const;
-  void LayOutSideList(Scene& scene);  // scrolls the list back within its rows
-  std::optional<std::size_t> ElementAt(POINT at);
-  int Px(int units96) const;  // a layout length at the window's DPI
+  Frame FrameNow() const;
+  // A click on `element`, or on empty paper, with Ctrl held or not.
+  void Pick(std::optional<std::size_t> element, bool ctrl);
+  // The element under the mouse, which the sheet's drawing or its list found.
+  void SetHover(std::optional<std::size_t> element, bool inList);
 
   sim::Host& host_;
   const Geometries& geometries_;
   HWND hwnd_ = nullptr;
   UINT dpi_ = 96;
+  SheetFonts fonts_;
+  SideList list_;
+  std::optional<Scene> scene_;
+  bool dirty_ = true;           // the scene no longer shows the host
+  bool rebuildPosted_ = false;  // a rebuild waits in the queue
   std::optional<std::size_t> hover_;
+  bool hoverInList_ = false;  // whether the list found hover_, or the drawing did
   bool tracking_ = false;
   std::wstring status_;  // the last after-edit step, shown until the next click
-  std::unique_ptr<Scene> scene_;  // rebuilt when dirty
-  bool dirty_ = true;
-  HWND scrollBar_ = nullptr;  // the side list's, a child: it goes with the window
-  std::size_t firstRow_ = 0;  // of the side list, when it holds more rows than fit
-  int wheelDelta_ = 0;        // wheel turns not yet worth a row
 };
 
 }  // namespace sim::sheet

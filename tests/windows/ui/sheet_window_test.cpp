@@ -1,6 +1,7 @@
 // hostsim's sheet window (hostsim --window) under real mouse input: a click on what the
 // sheet shows changes the host's own selection, read back through the control pipe as a
-// client would find it; the side list scrolls when the drawing has more elements than fit.
+// client would find it; the side list, a list view, scrolls when the drawing has more
+// elements than fit.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
@@ -23,6 +24,7 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kPaper = RGB(255, 255, 255);
 constexpr COLORREF kSelectedRow = RGB(255, 233, 204);  // the list's mark for a selected element
+constexpr COLORREF kHoveredRow = RGB(229, 239, 252);   // and for the one under the mouse
 
 void Click(HWND window, POINT clientPoint, bool ctrl = false) {
   std::optional<HeldKey> control;
@@ -55,6 +57,18 @@ POINT MiddleOfLine(const Pixels& pixels, COLORREF colour) {
     if (count > bestCount) bestRow = y, bestCount = count, bestLeft = left, bestRight = right;
   }
   return {(bestLeft + bestRight) / 2, bestRow};
+}
+
+// The side list's vertical scroll bar, on the screen: empty while the list shows none, nothing
+// when there is no list. Another process's scroll bar is known by its window's style alone,
+// and this list has no border: the bar is the window's right edge, as wide as the system's.
+std::optional<RECT> ListScrollBar(HWND sheet) {
+  const HWND list = FindWindowExW(sheet, nullptr, L"SysListView32", nullptr);
+  if (!list) return std::nullopt;
+  if (!(StyleOf(list) & WS_VSCROLL) || !IsWindowVisible(list)) return RECT{};
+  RECT window{};
+  GetWindowRect(list, &window);
+  return RECT{window.right - GetSystemMetrics(SM_CXVSCROLL), window.top, window.right, window.bottom};
 }
 
 class SheetWindow : public testing::Test {
@@ -91,8 +105,9 @@ TEST_F(SheetWindow, AClickOnAnElementSelectsItInTheHost) {
   const POINT red = MiddleOfLine(picture, kRed), blue = MiddleOfLine(picture, kBlue);
   const POINT paper{red.x, (red.y + blue.y) / 2};
   ASSERT_EQ(picture.at(paper.x, paper.y), kPaper) << "no empty paper between the lines";
-  const HWND scrollBar = FindWindowExW(sheet_, nullptr, L"ScrollBar", nullptr);
-  EXPECT_FALSE(scrollBar && IsWindowVisible(scrollBar)) << "three rows fit: nothing to scroll";
+  const std::optional<RECT> scrollBar = ListScrollBar(sheet_);
+  ASSERT_TRUE(scrollBar) << "no side list";
+  EXPECT_TRUE(IsRectEmpty(&*scrollBar)) << "three rows fit: nothing to scroll";
 
   Click(sheet_, red);
   EXPECT_THAT(SelectionBecomes({"red"}), ElementsAre("red"));
@@ -129,16 +144,45 @@ TEST_F(SheetWindow, AMatchFromQuorvelOnAClickedElementClearsTheSheetsSelection) 
   EXPECT_TRUE(WaitUntil([&] { return Picture().at(blue.x, blue.y) == kRed; }, 5s)) << "the sheet was not redrawn";
 }
 
+// The list selects as the drawing does: a click on a row selects it alone, Ctrl+click adds
+// it or takes it out; the row under the mouse is marked.
+TEST_F(SheetWindow, ARowOfTheSideListSelectsAsTheSheetDoes) {
+  Open("document Sheet1\n"
+       "element Sheet1 a type=0x9D650A00 geometry=line(40,150,160,150)\n"
+       "element Sheet1 b type=0x9D650A00 geometry=line(40,100,160,100)\n"
+       "element Sheet1 c type=0x9D650A00 geometry=line(40,50,160,50)\n"
+       "select Sheet1 a\n");
+  RECT a{};
+  ASSERT_TRUE(WaitUntil([&] { return !IsRectEmpty(&(a = Extent(Picture(), kSelectedRow))); }, 10s))
+      << "the selected row is not marked";
+  const LONG rowHeight = a.bottom - a.top;
+  const auto rowMiddle = [&](int below) {
+    return POINT{(a.left + a.right) / 2, a.top + below * rowHeight + rowHeight / 2};
+  };
+
+  MovePointer(sheet_, rowMiddle(1));
+  EXPECT_TRUE(WaitUntil([&] { return Extent(Picture(), kHoveredRow).top == a.top + rowHeight; }, 5s))
+      << "the row under the mouse is not marked";
+  Click(sheet_, rowMiddle(1), true);
+  EXPECT_THAT(SelectionBecomes({"a", "b"}), ElementsAre("a", "b"));
+  Click(sheet_, rowMiddle(0), true);
+  EXPECT_THAT(SelectionBecomes({"b"}), ElementsAre("b"));
+  Click(sheet_, rowMiddle(2));
+  EXPECT_THAT(SelectionBecomes({"c"}), ElementsAre("c"));
+  // Below the last row the list is empty, not paper: the selection stays.
+  Click(sheet_, rowMiddle(4));
+  EXPECT_FALSE(WaitUntil([&] { return Selection() != std::vector<std::string>{"c"}; }, 1s))
+      << "a click below the rows changed the selection";
+}
+
 TEST_F(SheetWindow, TheSideListScrollsToElementsBeyondItsFoot) {
   std::string drawing = "document Sheet1\n";
   for (int i = 1; i <= 60; ++i) drawing += "element Sheet1 e" + std::to_string(i) + " type=0x9D650A00\n";
   drawing += "select Sheet1 e60\n";
   Open(drawing);
-  HWND scrollBar = nullptr;
-  ASSERT_TRUE(WaitUntil([&] {
-    scrollBar = FindWindowExW(sheet_, nullptr, L"ScrollBar", nullptr);
-    return scrollBar && IsWindowVisible(scrollBar);
-  }, 10s)) << "sixty rows and no scroll bar";
+  std::optional<RECT> scrollBar;
+  ASSERT_TRUE(WaitUntil([&] { return (scrollBar = ListScrollBar(sheet_)) && !IsRectEmpty(&*scrollBar); }, 10s))
+      << "sixty rows and no scroll bar";
   // The last element's row is out of sight, so its mark is not drawn.
   ASSERT_TRUE(WaitUntil([&] { return Picture().Contains(kPaper); }, 10s)) << "the sheet is not drawn";
   EXPECT_FALSE(Picture().Contains(kSelectedRow));
@@ -164,8 +208,10 @@ TEST_F(SheetWindow, TheSideListScrollsToElementsBeyondItsFoot) {
   ASSERT_TRUE(WaitUntil([&] { return Extent(Picture(), kSelectedRow).top == mark.top - rowHeight; }, 5s));
 
   // The scroll bar's upper arrow moves the list by one row: the mark moves down by one.
-  const RECT bar = RectInParent(scrollBar);
-  Click(sheet_, POINT{(bar.left + bar.right) / 2, bar.top + (bar.right - bar.left) / 2});
+  const RECT& bar = *scrollBar;
+  POINT upperArrow{(bar.left + bar.right) / 2, bar.top + (bar.right - bar.left) / 2};
+  ScreenToClient(sheet_, &upperArrow);
+  Click(sheet_, upperArrow);
   EXPECT_TRUE(WaitUntil([&] { return Extent(Picture(), kSelectedRow).top == mark.top; }, 5s))
       << "the arrow did not scroll the list";
   EXPECT_THAT(Selection(), ElementsAre("e59"));

@@ -1,0 +1,51 @@
+// Where a control of a running program's window is on the screen, found the way a user finds
+// it: the window by its title, the control by its text. For scripts that then click it with
+// the display's own pointer, at whatever DPI the screen has.
+//
+//   control_at.exe TITLE TEXT
+//
+// Prints "X Y", the control's centre in screen pixels; exits 1 when no window has that title
+// or no control of it that text.
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <iterator>
+
+namespace {
+
+struct Search {
+  const wchar_t* text;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchText(HWND child, LPARAM searchPointer) {
+  Search& search = *reinterpret_cast<Search*>(searchPointer);
+  wchar_t text[256];
+  GetWindowTextW(child, text, static_cast<int>(std::size(text)));
+  if (std::wcscmp(text, search.text) != 0) return TRUE;
+  search.found = child;
+  return FALSE;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 3) {
+    std::fwprintf(stderr, L"usage: control_at TITLE TEXT\n");
+    return 2;
+  }
+  // In physical pixels, the display's own, rather than scaled to 96 dpi.
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  Search search{argv[2]};
+  if (const HWND window = FindWindowW(nullptr, argv[1]))
+    EnumChildWindows(window, &MatchText, reinterpret_cast<LPARAM>(&search));
+  if (!search.found) {
+    std::fwprintf(stderr, L"control_at: no window \"%ls\" with a control \"%ls\"\n", argv[1], argv[2]);
+    return 1;
+  }
+  RECT rect{};
+  GetWindowRect(search.found, &rect);
+  std::printf("%ld %ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  return 0;
+}
