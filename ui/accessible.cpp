@@ -193,7 +193,8 @@ HRESULT AccessibleWindow::get_accRole(VARIANT child, VARIANT* role) {
 }
 
 // The standard object's state, with what only this program knows: which button Enter presses,
-// whether a box is ticked, that a picture cannot be changed, that the link leads somewhere.
+// whether a box is ticked, that a picture is no place for the focus and cannot be changed,
+// that the link leads somewhere.
 HRESULT AccessibleWindow::get_accState(VARIANT child, VARIANT* state) {
   IAccessible* const standard = Standard();
   if (!standard) return E_FAIL;
@@ -208,7 +209,7 @@ HRESULT AccessibleWindow::get_accState(VARIANT child, VARIANT* state) {
     case AccessibleKind::CheckBox:
       bits = IsTicked(hwnd_) ? bits | STATE_SYSTEM_CHECKED : bits & ~STATE_SYSTEM_CHECKED;
       break;
-    case AccessibleKind::Picture: bits |= STATE_SYSTEM_READONLY; break;
+    case AccessibleKind::Picture: bits = (bits | STATE_SYSTEM_READONLY) & ~STATE_SYSTEM_FOCUSABLE; break;
     case AccessibleKind::Link: bits |= STATE_SYSTEM_LINKED; break;
     case AccessibleKind::Window: break;
   }
