@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ui/controls.h"
+#include "win32/unique.h"
 
 namespace ui {
 
@@ -31,6 +32,29 @@ LONG RoleOf(AccessibleKind kind) {
 
 bool IsTicked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
+// oleacc is loaded when assistive technology first asks, not with the program: most runs have
+// none, and under Wine every DLL loaded at start is a visible share of the start-up. It stays
+// loaded from then on.
+struct Oleacc {
+  decltype(&CreateStdAccessibleObject) createStdAccessibleObject = nullptr;
+  decltype(&LresultFromObject) lresultFromObject = nullptr;
+};
+
+template <class Function>
+Function Resolve(HMODULE module, const char* name) {
+  // Through the generic function type, which GCC accepts from any other.
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+const Oleacc& OleaccOnDemand() {
+  static const win32::UniqueModule module(LoadLibraryW(L"oleacc.dll"));
+  static const Oleacc functions =
+      module ? Oleacc{Resolve<decltype(&CreateStdAccessibleObject)>(module.get(), "CreateStdAccessibleObject"),
+                      Resolve<decltype(&LresultFromObject)>(module.get(), "LresultFromObject")}
+             : Oleacc{};
+  return functions;
+}
+
 }  // namespace
 
 AccessibleWindow::~AccessibleWindow() { Detach(); }
@@ -48,8 +72,9 @@ void AccessibleWindow::Bind(HWND window, AccessibleKind kind) {
 
 LRESULT AccessibleWindow::OnGetObject(WPARAM wParam, LPARAM lParam) {
   // The object id arrives as a 32-bit value, whatever the width of lParam.
-  if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT) || !Standard()) return 0;
-  const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(this));
+  const auto lresultFromObject = OleaccOnDemand().lresultFromObject;
+  if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT) || !lresultFromObject || !Standard()) return 0;
+  const LRESULT result = lresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(this));
   return result > 0 ? result : 0;  // an error: the window system's own object, then
 }
 
@@ -77,8 +102,9 @@ LRESULT CALLBACK AccessibleWindow::ControlProc(HWND hwnd, UINT message, WPARAM w
 }
 
 IAccessible* AccessibleWindow::Standard() {
-  if (!standard_ && hwnd_)
-    CreateStdAccessibleObject(hwnd_, OBJID_CLIENT, __uuidof(IAccessible),
+  const auto createStdAccessibleObject = OleaccOnDemand().createStdAccessibleObject;
+  if (!standard_ && hwnd_ && createStdAccessibleObject)
+    createStdAccessibleObject(hwnd_, OBJID_CLIENT, __uuidof(IAccessible),
                               reinterpret_cast<void**>(standard_.GetAddressOf()));
   return standard_.Get();
 }
