@@ -98,11 +98,7 @@ TEST_F(AssistiveTechnology, TheDefaultActionOfMatchRunsAMatch) {
 
 class AssistiveTechnologyWithoutColor : public AssistiveTechnology {
  protected:
-  std::vector<std::string_view> Drawing() const override {
-    std::vector<std::string_view> drawing = kSampleDrawing;
-    drawing.push_back("fault source.style LinearColor");
-    return drawing;
-  }
+  std::vector<std::string_view> Drawing() const override { return SampleDrawingWithoutColor(); }
 };
 
 // The greyed box says why it is greyed, which otherwise only its tooltip does; and its default

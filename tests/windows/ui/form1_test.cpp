@@ -481,11 +481,7 @@ INSTANTIATE_TEST_SUITE_P(Form1, ClickingWhileReleasing,
 
 class MainWindowWithoutColor : public MainWindow {
  protected:
-  std::vector<std::string_view> Drawing() const override {
-    std::vector<std::string_view> drawing = kSampleDrawing;
-    drawing.push_back("fault source.style LinearColor");
-    return drawing;
-  }
+  std::vector<std::string_view> Drawing() const override { return SampleDrawingWithoutColor(); }
 };
 
 TEST_F(MainWindowWithoutColor, LeavesThatBoxUntickedAndDisabled) {
