@@ -72,8 +72,9 @@ void AccessibleWindow::Bind(HWND window, AccessibleKind kind) {
 
 LRESULT AccessibleWindow::OnGetObject(WPARAM wParam, LPARAM lParam) {
   // The object id arrives as a 32-bit value, whatever the width of lParam.
+  if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT)) return 0;
   const auto lresultFromObject = OleaccOnDemand().lresultFromObject;
-  if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT) || !lresultFromObject || !Standard()) return 0;
+  if (!lresultFromObject || !Standard()) return 0;
   const LRESULT result = lresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(this));
   return result > 0 ? result : 0;  // an error: the window system's own object, then
 }
