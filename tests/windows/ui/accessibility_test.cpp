@@ -59,6 +59,9 @@ void ExpectReads(HWND control, const ExpectedReading& expected) {
   const std::string which = Narrow(expected.text);
   const win32::ComPtr<IAccessible> object = AccessibleOf(control);
   ASSERT_TRUE(object) << which << " answers with no object";
+  // Objects travel between clients as IDispatch, as accChild and accParent hand them out.
+  win32::ComPtr<IDispatch> dispatch;
+  EXPECT_EQ(object.As(&dispatch), S_OK) << which;
   const AccessibleReading reading = Read(*object.Get());
   EXPECT_EQ(reading.name, expected.name) << which;
   EXPECT_EQ(reading.shortcut, expected.shortcut) << which;
