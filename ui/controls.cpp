@@ -60,6 +60,7 @@ void Button::Create(const ControlArgs& args) {
   // BS_NOTIFY for the focus notifications the heavy border follows; it turns the second
   // press of a double-click into BN_DOUBLECLICKED, which the window takes as a click.
   hwnd = CreateChild(args, WC_BUTTONW, BS_PUSHBUTTON | BS_NOTIFY | kFocusable);
+  accessible.Attach(hwnd, AccessibleKind::PushButton);
 }
 
 void Button::ShowAsDefault(bool isDefault) const {
@@ -69,6 +70,7 @@ void Button::ShowAsDefault(bool isDefault) const {
 void CheckBox::Create(const ControlArgs& args) {
   // No BS_NOTIFY: with it, a quick second click would not toggle the box again.
   hwnd = CreateChild(args, WC_BUTTONW, BS_AUTOCHECKBOX | kFocusable);
+  accessible.Attach(hwnd, AccessibleKind::CheckBox);
 }
 
 int CheckBox::Value() const { return static_cast<int>(SendMessageW(hwnd, BM_GETCHECK, 0, 0)); }
@@ -81,6 +83,7 @@ void CheckBox::Enable(bool enabled) const { EnableWindow(hwnd, enabled); }
 
 void PictureBox::Create(const ControlArgs& args) {
   hwnd = CreateChild(args, WC_STATICW, SS_OWNERDRAW);
+  accessible.Attach(hwnd, AccessibleKind::Picture);
 }
 
 void Label::Create(const ControlArgs& args) {

@@ -1,11 +1,14 @@
 // Thin wrappers over the standard controls: the handle, a Create taking a plain struct, and
-// the few operations the main window needs. The parent keeps the layout; these keep no state.
+// the few operations the main window needs. The parent keeps the layout; these keep no state
+// but what they tell assistive technology about themselves.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 #include <string_view>
+
+#include "ui/accessible.h"
 
 namespace ui {
 
@@ -21,6 +24,7 @@ void SetFont(HWND control, HFONT font);
 
 struct Button {
   HWND hwnd = nullptr;
+  AccessibleWindow accessible;
 
   void Create(const ControlArgs& args);
   // The heavy border that tells which button Enter presses.
@@ -29,18 +33,24 @@ struct Button {
 
 struct CheckBox {
   HWND hwnd = nullptr;
+  AccessibleWindow accessible;
 
   void Create(const ControlArgs& args);
   // BST_UNCHECKED, BST_CHECKED (1) or BST_INDETERMINATE, as the control reports it.
   int Value() const;
   void SetTicked(bool ticked) const;
   void Enable(bool enabled) const;
+  // What the box would copy, or why it will not: what its tooltip says, for those who never
+  // hover over it.
+  void Describe(const std::wstring& description) { accessible.SetDescription(description); }
 };
 
 // Shows a picture that its parent draws (WM_DRAWITEM). Not a tab stop; like every static it
-// lets mouse moves through to its parent.
+// lets mouse moves through to its parent. Assistive technology reads it as a graphic named by
+// its caption.
 struct PictureBox {
   HWND hwnd = nullptr;
+  AccessibleWindow accessible;
 
   void Create(const ControlArgs& args);
 };

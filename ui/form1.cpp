@@ -249,12 +249,13 @@ void Form1::Show() {
 void Form1::ShowWhatWasCaptured() {
   const core::WorkingState& state = session_.state();
   for (core::Property property : core::kProperties) {
+    CheckBox& control = checkBoxes_[property];
     // A property start-up could not read is never written: its box says so.
     if (!state.captured[property]) {
-      const CheckBox& control = checkBoxes_[property];
       control.SetTicked(false);
       control.Enable(false);
     }
+    control.Describe(win32::WideString(DescribeCaptured(property, state)));
   }
   keys_.ForgetDisabledFocus();
 }
@@ -292,6 +293,7 @@ void Form1::EndProgramAtOnce() {
 // ---- Input ----
 
 void Form1::OnCommand(int id, int code) {
+  if (unloading_) return;
   // Two quick clicks are two clicks: the second arrives as BN_DOUBLECLICKED.
   const bool clicked = code == BN_CLICKED || code == BN_DOUBLECLICKED;
   switch (id) {
@@ -361,15 +363,20 @@ void Form1::frmHelp_Unloaded() {
   ShowWindow(hwnd_, SW_SHOW);
 }
 
-void Form1::Label1_Click() { OpenWebPage(hwnd_, kDownloadUrl); }
+void Form1::Label1_Click() {
+  if (unloading_) return;
+  OpenWebPage(hwnd_, kDownloadUrl);
+}
 
 void Form1::Label1_MouseMove() { SetLabel1Hovered(true); }
 
 void Form1::Form_MouseMove() { SetLabel1Hovered(false); }
 
-// CleanUp1 runs once, to its end. Its releases wait for the host, and COM delivers sent
-// messages meanwhile: a second request to close can arrive in the middle of the first, and
-// a second CleanUp1 would end the program under the first one's release.
+// CleanUp1 runs once, to its end, and nothing else runs from its start. Its releases wait for
+// the host, and COM delivers sent messages meanwhile: a second request to close can arrive in
+// the middle of the first, and a second CleanUp1 would end the program under the first one's
+// release; a click sent to a button or the link (assistive technology presses them so) would
+// run its handler inside the release, a Match against a host that is going.
 void Form1::OnCloseRequest() {
   if (std::exchange(unloading_, true)) return;
   Form_Unload();

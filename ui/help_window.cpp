@@ -30,6 +30,9 @@ int HelpScale(UINT dpi) { return std::max(1, static_cast<int>((dpi + 48) / 96));
 
 frmHelp::frmHelp(HINSTANCE instance) : instance_(instance) {
   win32::RegisterWindowClass<frmHelp>(instance_, kClassName);
+  // The caption is never shown, and means nothing to anyone.
+  accessible_.SetName(std::wstring(art::kHelpTitle));
+  accessible_.SetDescription(art::HelpPageText(kLabelText));
 }
 
 frmHelp::~frmHelp() {
@@ -54,6 +57,7 @@ void frmHelp::Show(std::function<void()> onUnload) {
     if (auto unload = std::exchange(onUnload_, nullptr)) unload();
     return;
   }
+  accessible_.Bind(hwnd_, AccessibleKind::Window);
   Form_Load();
   ShowWindow(hwnd_, SW_SHOW);
 }
@@ -65,6 +69,9 @@ LRESULT frmHelp::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: OnLButtonDown(); return 0;
     case WM_LBUTTONUP: OnLButtonUp(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
     case WM_CAPTURECHANGED: pressed_ = false; return 0;
+    case WM_GETOBJECT:
+      if (const LRESULT answer = accessible_.OnGetObject(wParam, lParam)) return answer;
+      break;
     case WM_NCDESTROY: {
       const HWND gone = hwnd_;
       OnNcDestroy();
@@ -112,6 +119,7 @@ void frmHelp::OnPaint() {
 }
 
 void frmHelp::OnNcDestroy() {
+  accessible_.Detach();
   hwnd_ = nullptr;
   pressed_ = false;
   if (auto unload = std::exchange(onUnload_, nullptr)) unload();

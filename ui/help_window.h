@@ -1,5 +1,6 @@
 // The help screen: one borderless window whose whole content is the help picture. A click
-// anywhere on it gives the main window back.
+// anywhere on it gives the main window back. Assistive technology reads it by the picture's
+// title, with the page's text as its description.
 #pragma once
 
 #include <windows.h>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "ui/accessible.h"
 #include "ui/dib_image.h"
 #include "win32/window_class.h"
 
@@ -45,6 +47,7 @@ class frmHelp {
   bool pressed_ = false;
   std::optional<DibImage> picture_;  // drawn on the first trip, kept for the later ones
   std::function<void()> onUnload_;
+  AccessibleWindow accessible_;
 };
 
 }  // namespace ui

@@ -56,6 +56,7 @@ void WebLink::Attach(HWND label, std::function<void()> onMouseMove, std::functio
   onMouseMove_ = std::move(onMouseMove);
   onClick_ = std::move(onClick);
   SetWindowSubclass(label, &LabelProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  accessible_.Attach(label, AccessibleKind::Link);
 }
 
 // A click on the link is a press and a release over it. The static's own notification comes
@@ -76,6 +77,9 @@ LRESULT CALLBACK WebLink::LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
       if (GetCapture() != hwnd) return 0;  // pressed elsewhere
       ReleaseCapture();
       if (IsUnder(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) link.onClick_();
+      return 0;
+    case BM_CLICK:
+      link.onClick_();
       return 0;
   }
   return DefSubclassProc(hwnd, message, wParam, lParam);

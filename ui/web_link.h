@@ -5,9 +5,13 @@
 
 #include <functional>
 
+#include "ui/accessible.h"
+
 namespace ui {
 
-// Makes a static label report the mouse moving over it and a click on it, as a link does.
+// Makes a static label report the mouse moving over it and a click on it, as a link does, and
+// tells assistive technology that it is one. A click sent to it (BM_CLICK, as its default
+// action sends one) is a click like the mouse's.
 class WebLink {
  public:
   WebLink() = default;
@@ -22,6 +26,7 @@ class WebLink {
 
   std::function<void()> onMouseMove_;
   std::function<void()> onClick_;
+  AccessibleWindow accessible_;
 };
 
 // Hands `url` to the shell, from the program's folder. Whatever the shell answers, the

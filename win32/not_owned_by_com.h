@@ -8,9 +8,10 @@
 
 namespace win32 {
 
-// Answers IUnknown and `Interface`. The counts are kept, so that a test can see COM give
-// them back, but they never end the object.
-template <class Interface>
+// Answers IUnknown, `Interface` and the `Bases` it derives from (IDispatch under a dual
+// interface). The counts are kept, so that a test can see COM give them back, but they never
+// end the object.
+template <class Interface, class... Bases>
 class NotOwnedByCom : public Interface {
  public:
   NotOwnedByCom() = default;
@@ -19,7 +20,7 @@ class NotOwnedByCom : public Interface {
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == __uuidof(Interface)) {
+    if (iid == IID_IUnknown || iid == __uuidof(Interface) || ((iid == __uuidof(Bases)) || ...)) {
       *object = static_cast<Interface*>(this);
       AddRef();
       return S_OK;

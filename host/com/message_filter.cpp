@@ -3,7 +3,9 @@
 namespace host::com {
 
 DWORD MessageFilter::HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO) {
-  // The program serves no objects; nothing calls in.
+  // The only objects the program serves are what its windows tell assistive technology: they
+  // answer from the window's state and run nothing, so they are taken at any time, also while
+  // a host call waits.
   return SERVERCALL_ISHANDLED;
 }
 

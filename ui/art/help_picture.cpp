@@ -58,7 +58,7 @@ constexpr int kBulletIndent = 12;
 constexpr int kParagraphGap = 6;
 
 // What the page says.
-constexpr std::wstring_view kTitle = L"Quorvel Help";
+constexpr std::wstring_view kTitle = kHelpTitle;
 constexpr std::wstring_view kToolLabels[] = {L"Hide", L"Back", L"Forward", L"Print"};
 constexpr std::wstring_view kHeading = L"How do I use Quorvel?";
 constexpr std::wstring_view kPoints[] = {
@@ -71,6 +71,8 @@ constexpr std::wstring_view kPoints[] = {
     L"you need.",
 };
 constexpr std::wstring_view kContactLine = L"Questions, ideas and new versions:";
+constexpr std::wstring_view kBullet = L"\x2022";
+constexpr std::wstring_view kVersionLine = L"Quorvel " QUORVEL_VERSION_TEXT;
 
 // ---- Pixel art -------------------------------------------------------------------------------
 
@@ -488,18 +490,17 @@ void WritePage(TextCanvas& canvas, const Fonts& fonts, std::wstring_view linkTex
 
   write(kHeading, fonts.heading, 0, 2 * kParagraphGap);
   for (std::wstring_view point : kPoints) {
-    canvas.Write(L"\x2022", rest, fonts.page, kNavy, DT_SINGLELINE);
+    canvas.Write(kBullet, rest, fonts.page, kNavy, DT_SINGLELINE);
     write(point, fonts.page, kBulletIndent, kParagraphGap);
   }
 
   // The contact lines close the page at its foot, or straight after the points should a font
   // wider than the one this was laid out with push them down that far.
-  const std::wstring version = L"Quorvel " QUORVEL_VERSION_TEXT;
   const int line = canvas.Measure(kContactLine, kPageText, fonts.page);
   rest.top = std::max(rest.top, kPageText.bottom + 1 - 3 * line - kParagraphGap);
   canvas.FillBox({rest.left, rest.top, rest.right, rest.top}, kNavy);
   rest.top += kParagraphGap;
-  write(version, fonts.page, 0, 0);
+  write(kVersionLine, fonts.page, 0, 0);
   write(kContactLine, fonts.page, 0, 0);
   write(linkText, fonts.link, 0, 0);
 }
@@ -518,6 +519,13 @@ Bitmap24 HelpPicture(std::wstring_view linkText) {
   WriteChromeText(canvas, fonts);
   WritePage(canvas, fonts, linkText);
   return canvas.Result();
+}
+
+std::wstring HelpPageText(std::wstring_view linkText) {
+  std::wstring text(kHeading);
+  for (std::wstring_view point : kPoints) text.append(L"\n").append(kBullet).append(L" ").append(point);
+  for (std::wstring_view line : {kVersionLine, kContactLine, linkText}) text.append(L"\n").append(line);
+  return text;
 }
 
 }  // namespace ui::art

@@ -31,6 +31,13 @@ inline constexpr std::wstring_view kCheckBoxes[] = {L"&Layer", L"&Color", L"Line
 
 inline std::string Narrow(std::wstring_view text) { return std::string(text.begin(), text.end()); }
 
+// The sample drawing with a source whose colour cannot be read: start-up greys that box.
+inline std::vector<std::string_view> SampleDrawingWithoutColor() {
+  std::vector<std::string_view> drawing = kSampleDrawing;
+  drawing.push_back("fault source.style LinearColor");
+  return drawing;
+}
+
 class MainWindow : public testing::Test {
  protected:
   // The drawing hostsim serves; a test class changes it to start from another host.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "tests/windows/ui/form1_fixture.h"
@@ -377,17 +378,19 @@ const auto kCloseRequests = testing::Values(CloseRequest{"CloseBox", WM_SYSCOMMA
                                             CloseRequest{"SessionEnding", WM_QUERYENDSESSION, 0},
                                             CloseRequest{"SessionEnded", WM_ENDSESSION, TRUE});
 
+// A Match over line2 and arc3 run to its end, so that the window holds all six references,
+// with hostsim's list of releases cleared.
+void MatchLine2AndArc3(HostSim& host, HWND match) {
+  ASSERT_TRUE(host.Do("select sheet1 line2 arc3"));
+  ASSERT_TRUE(host.Do("clear calls"));
+  PostClick(match);
+  ASSERT_TRUE(WaitUntil([&] { return host.Called("member 9"); })) << "Match did not run to its end";
+  ASSERT_TRUE(host.Do("clear releases"));
+}
+
 class ClosingTheWindow : public MainWindow, public testing::WithParamInterface<CloseRequest> {
  protected:
-  // A Match over line2 and arc3 run to its end, so that the window holds all six
-  // references, with hostsim's list of releases cleared.
-  void MatchLine2AndArc3() {
-    ASSERT_TRUE(host_->Do("select sheet1 line2 arc3"));
-    ASSERT_TRUE(host_->Do("clear calls"));
-    PostClick(Control(L"&Match"));
-    ASSERT_TRUE(WaitUntil([&] { return host_->Called("member 9"); })) << "Match did not run to its end";
-    ASSERT_TRUE(host_->Do("clear releases"));
-  }
+  void MatchLine2AndArc3() { uitest::MatchLine2AndArc3(*host_, Control(L"&Match")); }
 };
 
 // After a Match the window holds all six references; CleanUp1 gives them up elements first,
@@ -432,15 +435,53 @@ TEST_P(ClosingWhileReleasing, LetsTheFirstReleaseRunToItsEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Form1, ClosingWhileReleasing, kCloseRequests, CloseRequestName);
 
+// Assistive technology presses a control by sending it a click, and one can arrive while
+// CleanUp1 waits for the host: once the unload has begun, it runs nothing. Not a Match against
+// the host that is being let go, nor Close cutting the release short, nor the help, nor the page.
+struct SentClick {
+  const char* name;
+  std::wstring_view control;  // its text
+};
+
+void PrintTo(const SentClick& click, std::ostream* out) { *out << click.name; }
+std::string SentClickName(const testing::TestParamInfo<SentClick>& info) { return info.param.name; }
+
+class ClickingWhileReleasing : public MainWindow, public testing::WithParamInterface<SentClick> {};
+
+TEST_P(ClickingWhileReleasing, RunsNothing) {
+  ASSERT_NO_FATAL_FAILURE(MatchLine2AndArc3(*host_, Control(L"&Match")));
+  const HWND control = Control(GetParam().control);
+  const std::filesystem::path opened(hostsim::WindowsPath(QUORVEL_XDG_OPEN_LOG));
+  std::error_code ignored;
+  std::filesystem::remove(opened, ignored);
+  {
+    const StoppedProcesses hostHangs(L"hostsim.exe");
+    ASSERT_GT(hostHangs.threads(), 0u) << "no hostsim thread to stop";
+    SendNotifyMessageW(form_, WM_CLOSE, 0, 0);
+    SendNotifyMessageW(control, BM_CLICK, 0, 0);
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(form_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
+    EXPECT_TRUE(quorvel_->running()) << "ended before the host took its references back";
+    EXPECT_FALSE(WaitForMessageBox(quorvel_->id(), 1s)) << "a message in the middle of the unload";
+    EXPECT_FALSE(WaitForHelpWindow(*quorvel_, 1s)) << "the help came up";
+  }
+  ASSERT_TRUE(quorvel_->WaitForExit()) << "still running";
+  EXPECT_EQ(quorvel_->exitCode(), 0u);
+  EXPECT_EQ(host_->Send("releases"),
+            (std::vector<std::string>{"source", "arc3", "sheet1.selection", "sheet1", "app"}));
+  EXPECT_FALSE(std::filesystem::exists(opened)) << "the page was opened";
+}
+
+INSTANTIATE_TEST_SUITE_P(Form1, ClickingWhileReleasing,
+                         testing::Values(SentClick{"Match", L"&Match"}, SentClick{"Help", L"&Help"},
+                                         SentClick{"Close", L"&Close"}, SentClick{"Link", ui::kLabelText}),
+                         SentClickName);
+
 // ---- What start-up could not read ----
 
 class MainWindowWithoutColor : public MainWindow {
  protected:
-  std::vector<std::string_view> Drawing() const override {
-    std::vector<std::string_view> drawing = kSampleDrawing;
-    drawing.push_back("fault source.style LinearColor");
-    return drawing;
-  }
+  std::vector<std::string_view> Drawing() const override { return SampleDrawingWithoutColor(); }
 };
 
 TEST_F(MainWindowWithoutColor, LeavesThatBoxUntickedAndDisabled) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/windows/ui/accessible_reading.h"
 #include "tests/windows/ui/form1_fixture.h"
 #include "ui/web_link_settings.h"
 
@@ -83,6 +84,21 @@ TEST_F(WebLink, OpensOnlyForAPressAndAReleaseOverIt) {
   // The shell starts the browser apart from Quorvel: give a stray call the time to show.
   EXPECT_FALSE(WaitUntil([] { return OpenedAddresses().size() > 1; }, 2s))
       << "opened " << OpenedAddresses().size() << " times for one click";
+}
+
+// Assistive technology opens the link through its default action: the page once per action,
+// as for a click.
+TEST_F(WebLink, ItsDefaultActionOpensTheDownloadPageOnce) {
+  const win32::UniqueCoInitialize com;
+  ForgetOpenedAddresses();
+  const win32::ComPtr<IAccessible> link = AccessibleOf(Control(ui::kLabelText));
+  ASSERT_TRUE(link) << "the link answers with no object";
+  ASSERT_EQ(link->accDoDefaultAction(Self()), S_OK);
+  ASSERT_TRUE(WaitUntil([] { return !OpenedAddresses().empty(); })) << "the action opened nothing";
+  EXPECT_FALSE(WaitUntil([] { return OpenedAddresses().size() > 1; }, 2s))
+      << "opened " << OpenedAddresses().size() << " times for one action";
+  EXPECT_EQ(OpenedAddresses().front(), ui::kDownloadUrl);
+  EXPECT_TRUE(quorvel_->running());
 }
 
 }  // namespace
