@@ -1,7 +1,8 @@
 // A simulated Solid Edge with Draft documents, for tests, benchmarks and the COM server
-// that stands in for the real host. It answers the same identifiers, dispatch ids and
-// member names, through the same host::Object interface as the COM adapter, and lets a
-// test inject faults, script answers, and watch every call and reference count.
+// that stands in for the real host. It answers the host's identifiers, dispatch ids and
+// member names as sim/model/host_interface.h states them, through the same host::Object
+// interface as the COM adapter, and lets a test inject faults, script answers, and watch
+// every call and reference count.
 #pragma once
 
 #include <cstdint>
