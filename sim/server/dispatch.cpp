@@ -1,7 +1,10 @@
 #include "sim/server/dispatch.h"
 
 #include <algorithm>
-#include <span>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/error.h"
 #include "host/ole/guid.h"
