@@ -1,5 +1,5 @@
-// Owners for COM's resources: interface pointers, the apartment, BSTRs, VARIANTs and the
-// texts of an EXCEPINFO.
+// Owners for COM's resources: interface pointers, the apartment, BSTRs, VARIANTs, the
+// texts of an EXCEPINFO and the descriptions a type library lends.
 #pragma once
 
 #include <windows.h>
@@ -118,5 +118,25 @@ class UniqueExcepInfo {
 
   EXCEPINFO info_{};
 };
+
+// A description that an ITypeInfo lends (GetTypeAttr, GetFuncDesc), given back to it.
+template <class Description, void (STDMETHODCALLTYPE ITypeInfo::*GiveBack)(Description*)>
+class LentDescription {
+ public:
+  LentDescription(ITypeInfo& info, Description* description) noexcept : info_(info), description_(description) {}
+  LentDescription(const LentDescription&) = delete;
+  LentDescription& operator=(const LentDescription&) = delete;
+  ~LentDescription() {
+    if (description_) (info_.*GiveBack)(description_);
+  }
+  const Description& operator*() const noexcept { return *description_; }
+  const Description* operator->() const noexcept { return description_; }
+
+ private:
+  ITypeInfo& info_;
+  Description* description_;
+};
+using LentTypeAttr = LentDescription<TYPEATTR, &ITypeInfo::ReleaseTypeAttr>;
+using LentFuncDesc = LentDescription<FUNCDESC, &ITypeInfo::ReleaseFuncDesc>;
 
 }  // namespace win32

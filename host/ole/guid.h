@@ -1,4 +1,4 @@
-// The host's interface identifiers as Windows spells them.
+// The host's interface identifiers as Windows spells them, and back.
 #pragma once
 
 #include <windows.h>
@@ -12,5 +12,6 @@ namespace host::ole {
 static_assert(sizeof(Guid) == sizeof(GUID));
 
 inline GUID ToGuid(const Guid& guid) { return std::bit_cast<GUID>(guid); }
+inline Guid FromGuid(const GUID& guid) { return std::bit_cast<Guid>(guid); }
 
 }  // namespace host::ole

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "sim/model/host_interface.h"
 #include "sim/model/utf8.h"
 #include "win32/wide.h"
 
@@ -27,7 +28,7 @@ long RunToEnd(const std::wstring& exe, const std::wstring& arguments) {
 
 void EnsureRegistered(const std::wstring& exe) {
   CLSID clsid;
-  if (SUCCEEDED(CLSIDFromProgID(L"SolidEdge.Application", &clsid))) return;
+  if (SUCCEEDED(CLSIDFromProgID(win32::WideString(sim::host_interface::kProgId).c_str(), &clsid))) return;
   RunToEnd(exe, L"--register");
 }
 

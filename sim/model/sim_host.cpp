@@ -3,17 +3,23 @@
 #include <algorithm>
 #include <deque>
 
-#include "host/solid_edge.h"
+#include "sim/model/host_interface.h"
 #include "sim/model/refusal.h"
 
 namespace sim {
 
-namespace se = host::solid_edge;
+namespace se = host_interface;
 using host::HostError;
 using host::Operation;
 using host::Ref;
 using host::Text;
 using host::Value;
+
+bool SameMemberName(std::u16string_view a, std::u16string_view b) {
+  const auto folded = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](char16_t x, char16_t y) { return folded(x) == folded(y); });
+}
 
 const char* NameOf(CallKind kind) {
   switch (kind) {
@@ -78,33 +84,50 @@ void SimObject::Release() noexcept {
   }
 }
 
-void SimObject::Enter(const std::string& member, CallKind kind, std::vector<host::ValueType> argTypes) {
-  host_.Log(*this, member, kind, std::move(argTypes));
-  if (!host_.faults_.empty()) host_.MaybeFail(*this, member, kind);
+void SimObject::Enter(std::u16string_view member, CallKind kind, std::vector<host::ValueType> argTypes) {
+  const std::string name = host::ToAsciiLossy(member);
+  host_.Log(*this, name, kind, std::move(argTypes));
+  if (!host_.faults_.empty()) host_.MaybeFail(*this, name, kind);
+}
+
+host::Member SimObject::Own(const host::Member& member) const {
+  for (const host::Member& own : TypedMembers())
+    if (own.id == member.id) return own;
+  return member;
+}
+
+std::u16string_view SimObject::Own(std::u16string_view name) const {
+  for (std::u16string_view own : NamedMembers())
+    if (SameMemberName(own, name)) return own;
+  return name;
 }
 
 Value SimObject::Get(const host::Member& member, std::span<const Value> args) {
-  Enter(host::ToAsciiLossy(member.name), CallKind::Get, TypesOf(args));
-  return DoGet(member, args);
+  const host::Member own = Own(member);
+  Enter(own.name, CallKind::Get, TypesOf(args));
+  return DoGet(own, args);
 }
 
 Value SimObject::GetByName(std::u16string_view name) {
-  Enter(host::ToAsciiLossy(name), CallKind::Get, {});
-  return DoGetByName(name);
+  const std::u16string_view own = Own(name);
+  Enter(own, CallKind::Get, {});
+  return DoGetByName(own);
 }
 
 void SimObject::PutByName(std::u16string_view name, const Value& value) {
-  Enter(host::ToAsciiLossy(name), CallKind::Put, {value.type()});
-  DoPutByName(name, value);
+  const std::u16string_view own = Own(name);
+  Enter(own, CallKind::Put, {value.type()});
+  DoPutByName(own, value);
 }
 
 void SimObject::Call(const host::Member& member) {
-  Enter(host::ToAsciiLossy(member.name), CallKind::Call, {});
-  DoCall(member);
+  const host::Member own = Own(member);
+  Enter(own.name, CallKind::Call, {});
+  DoCall(own);
 }
 
 Ref SimObject::Query(const host::Guid& iid) {
-  Enter("QueryInterface", CallKind::Query, {});
+  Enter(u"QueryInterface", CallKind::Query, {});
   if (!Offers(iid)) throw HostError(host::hr::kNoInterface, Operation::Query, u"QueryInterface");
   return Ref(this);
 }
@@ -133,8 +156,9 @@ class ApplicationObject final : public SimObject {
     return Value::Object(Ref(host_.document(host_.activeDocument_).object.get()));
   }
   bool Offers(const host::Guid& iid) const override {
-    return host_.appOffersInterface_ && iid == se::kApplicationIid;
+    return host_.appOffersInterface_ && iid == se::application::kIid;
   }
+  std::span<const host::Member> TypedMembers() const override { return se::application::kMembers; }
 };
 
 class DocumentObject final : public SimObject {
@@ -147,7 +171,8 @@ class DocumentObject final : public SimObject {
     if (args.empty() && member.id == se::document::kSelection.id) return Value::Object(Ref(data_.selection.get()));
     return SimObject::DoGet(member, args);
   }
-  bool Offers(const host::Guid& iid) const override { return iid == se::kDocumentIid; }
+  bool Offers(const host::Guid& iid) const override { return iid == se::document::kIid; }
+  std::span<const host::Member> TypedMembers() const override { return se::document::kMembers; }
 
  private:
   DocumentData& data_;
@@ -166,6 +191,7 @@ class ElementObject final : public SimObject {
     if (name != se::element::kLayer) SimObject::DoPutByName(name, value);
     data_.layer = host::ToTextPortable(value);
   }
+  std::span<const std::u16string_view> NamedMembers() const override { return se::element::kMembers; }
 
  private:
   std::string document_;
@@ -196,6 +222,7 @@ class StyleObject final : public SimObject {
       SimObject::DoPutByName(name, value);
     }
   }
+  std::span<const std::u16string_view> NamedMembers() const override { return se::style::kMembers; }
 
  private:
   ElementData& element_;
@@ -239,7 +266,8 @@ class SelectionObject final : public SimObject {
     if (member.id != se::selection::kClosingCall1.id && member.id != se::selection::kClosingCall2.id)
       SimObject::DoCall(member);
   }
-  bool Offers(const host::Guid& iid) const override { return iid == se::kSelectionIid; }
+  bool Offers(const host::Guid& iid) const override { return iid == se::selection::kIid; }
+  std::span<const host::Member> TypedMembers() const override { return se::selection::kMembers; }
 
  private:
   DocumentData& data_;

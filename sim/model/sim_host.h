@@ -1,14 +1,17 @@
 // A simulated Solid Edge with Draft documents, for tests, benchmarks and the COM server
-// that stands in for the real host. It answers the same identifiers, dispatch ids and
-// member names, through the same host::Object interface as the COM adapter, and lets a
-// test inject faults, script answers, and watch every call and reference count.
+// that stands in for the real host. It answers the host's identifiers, dispatch ids and
+// member names as sim/model/host_interface.h states them, through the same host::Object
+// interface as the COM adapter, and lets a test inject faults, script answers, and watch
+// every call and reference count.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/automation.h"
@@ -17,6 +20,9 @@
 #include "host/value.h"
 
 namespace sim {
+
+// Whether automation takes two member names for one: it looks names up without regard to case.
+bool SameMemberName(std::u16string_view a, std::u16string_view b);
 
 enum class CallKind { Get, Put, Call, Query, Release };
 const char* NameOf(CallKind kind);
@@ -75,13 +81,21 @@ class SimObject : public host::Object {
   virtual void DoPutByName(std::u16string_view name, const host::Value& value);
   virtual void DoCall(const host::Member& member);
   virtual bool Offers(const host::Guid& iid) const;
+  // The members the object answers: by dispatch id for a typed object, by name for the
+  // others. The call log and the member implementations know them by these names.
+  virtual std::span<const host::Member> TypedMembers() const { return {}; }
+  virtual std::span<const std::u16string_view> NamedMembers() const { return {}; }
   [[noreturn]] void NoSuchMember(std::u16string_view name) const;
 
   Host& host_;
 
  private:
   friend class Host;
-  void Enter(const std::string& member, CallKind kind, std::vector<host::ValueType> argTypes);
+  void Enter(std::u16string_view member, CallKind kind, std::vector<host::ValueType> argTypes);
+  // The object's own member for what a client asked: the same dispatch id, or the name
+  // spelled as the object spells it. The client's own when the object has no such member.
+  host::Member Own(const host::Member& member) const;
+  std::u16string_view Own(std::u16string_view name) const;
 
   std::string id_;
   bool transient_;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "host/solid_edge.h"
 #include "host/value.h"
+#include "sim/model/host_interface.h"
 #include "sim/model/refusal.h"
 #include "sim/script/syntax.h"
 
@@ -141,10 +141,10 @@ void Commands::RunScenario(std::string_view text, std::string_view file_name) {
 
 Reply Commands::Document(const Words& w) {
   const std::string& name = Positional(w, 1, "a document name");
-  std::int32_t kind = host::solid_edge::document::kDraft;
+  std::int32_t kind = sim::host_interface::document::kDraft;
   for (std::size_t i = 2; i < w.size(); ++i) {
     if (w[i].key != "kind") Fail("a document has no property \"" + w[i].value + "\"");
-    kind = w[i].value == "draft" ? host::solid_edge::document::kDraft : ParseInt32(w[i].value, "kind");
+    kind = w[i].value == "draft" ? sim::host_interface::document::kDraft : ParseInt32(w[i].value, "kind");
   }
   for (const std::string& existing : host_.DocumentNames())
     if (existing == name) Fail("document " + name + " exists already");

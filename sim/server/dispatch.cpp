@@ -1,101 +1,49 @@
 #include "sim/server/dispatch.h"
 
 #include <algorithm>
-#include <bit>
-#include <cwctype>
-#include <span>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/error.h"
 #include "host/ole/guid.h"
 #include "host/ole/variant.h"
-#include "host/solid_edge.h"
 #include "host/value.h"
+#include "sim/model/host_interface.h"
 #include "sim/model/sim_host.h"
 
 namespace hostsim {
 
-enum class Access { Read, ReadWrite, Method };
-
-struct MemberInfo {
-  DISPID id;
-  std::u16string_view name;       // as the model and the call log know it
-  std::u16string_view published;  // as GetIDsOfNames and the typelib know it
-  Access access;
-  std::optional<Kind> produces;   // the kind of object a read returns, if any
-};
-
 namespace {
 
-namespace se = host::solid_edge;
 using win32::MakeBstr;
-
-// Typed members carry the host's dispatch ids. Members reached by name get ids of
-// hostsim's choosing, distinct from those, so that a client mixing them up is caught.
-constexpr MemberInfo kApplicationMembers[] = {
-    {se::application::kActiveDocument.id, se::application::kActiveDocument.name, u"ActiveDocument",
-     Access::Read, Kind::Document},
-};
-constexpr MemberInfo kDocumentMembers[] = {
-    {se::document::kKind.id, se::document::kKind.name, u"DocumentKind", Access::Read, std::nullopt},
-    {se::document::kSelection.id, se::document::kSelection.name, u"Selection", Access::Read, Kind::Selection},
-};
-constexpr MemberInfo kSelectionMembers[] = {
-    {se::selection::kCount.id, se::selection::kCount.name, u"Count", Access::Read, std::nullopt},
-    {se::selection::kItem.id, se::selection::kItem.name, u"Item", Access::Read, Kind::Element},
-    {se::selection::kClosingCall1.id, se::selection::kClosingCall1.name, u"Member6", Access::Method, std::nullopt},
-    {se::selection::kClosingCall2.id, se::selection::kClosingCall2.name, u"Member9", Access::Method, std::nullopt},
-};
-constexpr MemberInfo kElementMembers[] = {
-    {101, se::element::kType, se::element::kType, Access::Read, std::nullopt},
-    {102, se::element::kLayer, se::element::kLayer, Access::ReadWrite, std::nullopt},
-    {103, se::element::kStyle, se::element::kStyle, Access::Read, Kind::Style},
-};
-constexpr MemberInfo kStyleMembers[] = {
-    {201, se::style::kLinearColor, se::style::kLinearColor, Access::ReadWrite, std::nullopt},
-    {202, se::style::kWidth, se::style::kWidth, Access::ReadWrite, std::nullopt},
-    {203, se::style::kDashName, se::style::kDashName, Access::ReadWrite, std::nullopt},
-};
-
-std::span<const MemberInfo> MembersOf(Kind kind) {
-  switch (kind) {
-    case Kind::Application: return kApplicationMembers;
-    case Kind::Document: return kDocumentMembers;
-    case Kind::Selection: return kSelectionMembers;
-    case Kind::Element: return kElementMembers;
-    case Kind::Style: return kStyleMembers;
-  }
-  return {};
-}
 
 bool IsTyped(Kind kind) { return kind == Kind::Application || kind == Kind::Document || kind == Kind::Selection; }
 
-std::optional<host::Guid> InterfaceOf(Kind kind) {
-  switch (kind) {
-    case Kind::Application: return se::kApplicationIid;
-    case Kind::Document: return se::kDocumentIid;
-    case Kind::Selection: return se::kSelectionIid;
-    default: return std::nullopt;
-  }
+// Elements and style objects, reached by name, get dispatch ids of hostsim's choosing,
+// distinct from the typed ones, so that a client mixing them up is caught.
+const std::vector<MemberInfo>& NamedMembersOf(Kind kind) {
+  namespace element = sim::host_interface::element;
+  namespace style = sim::host_interface::style;
+  static const std::vector<MemberInfo> kElementMembers{
+      {101, std::u16string(element::kType), Access::Read, std::nullopt},
+      {102, std::u16string(element::kLayer), Access::ReadWrite, std::nullopt},
+      {103, std::u16string(element::kStyle), Access::Read, Kind::Style},
+  };
+  static const std::vector<MemberInfo> kStyleMembers{
+      {201, std::u16string(style::kLinearColor), Access::ReadWrite, std::nullopt},
+      {202, std::u16string(style::kWidth), Access::ReadWrite, std::nullopt},
+      {203, std::u16string(style::kDashName), Access::ReadWrite, std::nullopt},
+  };
+  static const std::vector<MemberInfo> kNone;
+  return kind == Kind::Element ? kElementMembers : kind == Kind::Style ? kStyleMembers : kNone;
 }
 
-bool IsHostInterface(REFIID iid) {
-  for (const host::Guid& known : {se::kApplicationIid, se::kDocumentIid, se::kSelectionIid})
-    if (iid == host::ole::ToGuid(known)) return true;
-  return false;
-}
-
-const MemberInfo* FindMember(Kind kind, DISPID id) {
-  for (const MemberInfo& member : MembersOf(kind))
+const MemberInfo* FindMember(const std::vector<MemberInfo>& members, DISPID id) {
+  for (const MemberInfo& member : members)
     if (member.id == id) return &member;
   return nullptr;
-}
-
-// Automation looks names up without regard to case.
-bool SameName(const wchar_t* name, std::u16string_view published) {
-  std::size_t i = 0;
-  for (; name[i] && i < published.size(); ++i)
-    if (std::towlower(name[i]) != std::towlower(static_cast<wchar_t>(published[i]))) return false;
-  return !name[i] && i == published.size();
 }
 
 // What a model-side failure looks like to a COM client. The dispatch protocol's own
@@ -152,11 +100,11 @@ HRESULT DispatchObject::QueryInterface(REFIID iid, void** object) {
     *object = static_cast<IDispatch*>(this);
   } else if (iid == IID_IExternalConnection && kind_ == Kind::Application) {
     *object = static_cast<IExternalConnection*>(this);
-  } else if (IsHostInterface(iid) && table_) {
+  } else if (table_ && table_->library().Declares(iid)) {
     // Asked for by a client, not by COM's own plumbing: the model decides, and logs it.
     ++table_->stats().queries;
     try {
-      target_.Query(std::bit_cast<host::Guid>(iid));
+      target_.Query(host::ole::FromGuid(iid));
     } catch (const host::HostError&) {
       return E_NOINTERFACE;
     }
@@ -189,20 +137,23 @@ DWORD DispatchObject::ReleaseConnection(DWORD type, DWORD, BOOL) {
   return static_cast<DWORD>(connections_);
 }
 
+const std::vector<MemberInfo>& DispatchObject::Members() const {
+  const HostInterface* typed = table_ ? table_->library().Of(kind_) : nullptr;
+  return typed ? typed->members : NamedMembersOf(kind_);
+}
+
 HRESULT DispatchObject::GetTypeInfoCount(UINT* count) {
   if (!count) return E_POINTER;
-  *count = IsTyped(kind_) && table_ && table_->TypeInfo(kind_) ? 1 : 0;
+  *count = table_ && table_->library().Of(kind_) ? 1 : 0;
   return S_OK;
 }
 
 HRESULT DispatchObject::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
   if (!info) return E_POINTER;
   *info = nullptr;
-  ITypeInfo* typeInfo = IsTyped(kind_) && table_ && index == 0 ? table_->TypeInfo(kind_) : nullptr;
-  if (!typeInfo) return DISP_E_BADINDEX;
-  typeInfo->AddRef();
-  *info = typeInfo;
-  return S_OK;
+  const HostInterface* typed = table_ && index == 0 ? table_->library().Of(kind_) : nullptr;
+  if (!typed) return DISP_E_BADINDEX;
+  return typed->info.CopyTo(info);
 }
 
 HRESULT DispatchObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
@@ -214,8 +165,9 @@ HRESULT DispatchObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
   ++table_->stats().names;
   if (!names || !ids || count == 0) return E_INVALIDARG;
   std::fill(ids, ids + count, DISPID_UNKNOWN);
-  for (const MemberInfo& member : MembersOf(kind_)) {
-    if (SameName(names[0], member.published)) {
+  const std::u16string_view asked = names[0] ? std::u16string_view(reinterpret_cast<const char16_t*>(names[0])) : u"";
+  for (const MemberInfo& member : Members()) {
+    if (sim::SameMemberName(asked, member.name)) {
       ids[0] = member.id;
       // The host's members take no named arguments.
       return count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
@@ -232,7 +184,7 @@ HRESULT DispatchObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
     return RPC_E_SERVERCALL_RETRYLATER;
   }
   ++table_->stats().invokes;
-  const MemberInfo* member = FindMember(kind_, id);
+  const MemberInfo* member = FindMember(Members(), id);
   if (!member) return DISP_E_MEMBERNOTFOUND;
   if (!params) return E_INVALIDARG;
   if (result) VariantInit(result);
@@ -298,7 +250,7 @@ HRESULT DispatchObject::Read(const MemberInfo& member, WORD flags, const DISPPAR
 
 // --- ObjectTable -------------------------------------------------------------------------
 
-ObjectTable::ObjectTable(const BusyClock& busy) : busy_(busy) {}
+ObjectTable::ObjectTable(const BusyClock& busy, const TypeLibrary& library) : busy_(busy), library_(library) {}
 
 ObjectTable::~ObjectTable() {
   for (auto& [model, object] : live_) object->Orphan();
@@ -351,20 +303,6 @@ long ObjectTable::LiveObjects() const {
   for (const auto& [model, object] : live_)
     if (object->clientRefs() > 0) ++live;
   return live;
-}
-
-ITypeInfo* ObjectTable::TypeInfo(Kind kind) {
-  auto known = typeInfos_.find(kind);
-  if (known != typeInfos_.end()) return known->second.Get();
-  win32::ComPtr<ITypeInfo>& info = typeInfos_[kind];  // a failure is remembered too
-  std::optional<host::Guid> iid = InterfaceOf(kind);
-  wchar_t path[MAX_PATH];
-  win32::ComPtr<ITypeLib> typeLib;
-  // The typelib is the exe's own resource.
-  if (iid && GetModuleFileNameW(nullptr, path, MAX_PATH) &&
-      SUCCEEDED(LoadTypeLibEx(path, REGKIND_NONE, typeLib.GetAddressOf())))
-    typeLib->GetTypeInfoOfGuid(host::ole::ToGuid(*iid), info.GetAddressOf());
-  return info.Get();
 }
 
 }  // namespace hostsim

@@ -14,14 +14,12 @@
 #include "host/object.h"
 #include "sim/script/commands.h"
 #include "sim/server/busy.h"
+#include "sim/server/type_library.h"
 #include "win32/com.h"
 
 namespace hostsim {
 
-enum class Kind { Application, Document, Selection, Element, Style };
-
 class ObjectTable;
-struct MemberInfo;  // one member of an object's interface, as hostsim publishes it
 
 class DispatchObject final : public IDispatch, public IExternalConnection {
  public:
@@ -57,6 +55,7 @@ class DispatchObject final : public IDispatch, public IExternalConnection {
  private:
   ~DispatchObject();
 
+  const std::vector<MemberInfo>& Members() const;
   // The three kinds of Invoke, once the member is known.
   HRESULT Put(const MemberInfo& member, const DISPPARAMS& params, UINT* arg_error);
   HRESULT CallMethod(const MemberInfo& member, WORD flags, const DISPPARAMS& params);
@@ -75,7 +74,8 @@ class DispatchObject final : public IDispatch, public IExternalConnection {
 // it, and what hostsim tells about them: counts, releases, calls.
 class ObjectTable {
  public:
-  explicit ObjectTable(const BusyClock& busy);
+  // The typed objects answer as `library` declares their interfaces.
+  ObjectTable(const BusyClock& busy, const TypeLibrary& library);
   ~ObjectTable();
   ObjectTable(const ObjectTable&) = delete;
   ObjectTable& operator=(const ObjectTable&) = delete;
@@ -102,8 +102,7 @@ class ObjectTable {
   CallStats& stats() { return stats_; }
   const CallStats& stats() const { return stats_; }
   bool busy() const { return busy_.busy(); }
-  // The typelib's description of a typed object's interface; null when it cannot be read.
-  ITypeInfo* TypeInfo(Kind kind);
+  const TypeLibrary& library() const { return library_; }
 
  private:
   friend class DispatchObject;
@@ -112,12 +111,12 @@ class ObjectTable {
   void NoteEdit(const DispatchObject& object, DISPID member);
 
   const BusyClock& busy_;
+  const TypeLibrary& library_;
   std::map<host::Object*, DispatchObject*> live_;  // borrowed: each wrapper leaves on its own
   std::vector<std::string> releases_;
   CallStats stats_;
   std::function<void()> applicationReleased_;
   EditHook clientEdit_;
-  std::map<Kind, win32::ComPtr<ITypeInfo>> typeInfos_;
 };
 
 }  // namespace hostsim

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "host/ole/guid.h"
-#include "host/solid_edge.h"
+#include "sim/model/host_interface.h"
 #include "sim/model/refusal.h"
 #include "sim/script/syntax.h"
 #include "sim/server/identity.h"
+#include "sim/server/type_library.h"
 #include "win32/com.h"
 
 #if defined(__MINGW32__)
@@ -27,7 +27,7 @@ namespace {
 using win32::ComPtr;
 
 const std::wstring kClasses = L"Software\\Classes\\";
-const std::wstring kProgId = L"SolidEdge.Application";
+const std::wstring kProgId = win32::WideString(sim::host_interface::kProgId);
 
 class UniqueKey {
  public:
@@ -48,18 +48,6 @@ std::wstring GuidText(const GUID& guid) {
   wchar_t text[40];
   StringFromGUID2(guid, text, 40);
   return text;
-}
-
-std::wstring ExePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
 }
 
 bool SameText(const std::wstring& a, const std::wstring& b) {
@@ -150,25 +138,34 @@ bool ProgIdNamesUs() {
   return SUCCEEDED(CLSIDFromProgID(kProgId.c_str(), &found)) && found == kClsid;
 }
 
-std::vector<std::wstring> HostInterfaces() {
+// hostsim's own library, whose interface keys registration writes and checks first.
+TypeLibrary OwnLibrary(const std::wstring& exe) {
+  try {
+    return TypeLibrary(exe);
+  } catch (const sim::Refusal& refusal) {
+    throw sim::Refusal(refusal.what(), sim::kExitRefused);
+  }
+}
+
+// The keys of the host's interfaces, which registering the type library writes.
+std::vector<std::wstring> HostInterfaces(const TypeLibrary& library) {
   std::vector<std::wstring> keys;
-  for (const host::Guid& iid : {host::solid_edge::kApplicationIid, host::solid_edge::kDocumentIid,
-                                host::solid_edge::kSelectionIid})
-    keys.push_back(kClasses + L"Interface\\" + GuidText(host::ole::ToGuid(iid)));
+  for (const GUID& iid : library.InterfaceIds()) keys.push_back(kClasses + L"Interface\\" + GuidText(iid));
   return keys;
 }
 
 // Registrations of the ProgID or the host's interfaces that belong to someone else: the
 // real host, most likely. A per-user registration of hostsim would hide them.
-std::vector<std::wstring> ForeignRegistrations() {
+std::vector<std::wstring> ForeignRegistrations(const TypeLibrary& typeLibrary) {
   const std::wstring ours = GuidText(kClsid);
   const std::wstring ourLibrary = GuidText(kLibid);
+  const std::vector<std::wstring> interfaceKeys = HostInterfaces(typeLibrary);
   std::vector<std::wstring> found;
   for (const Hive& hive : {kMachine64, kMachine32, kUser}) {
     std::optional<std::wstring> clsid = ReadDefault(hive, kClasses + kProgId + L"\\CLSID");
     if (clsid && !SameText(*clsid, ours))
       found.push_back(std::wstring(hive.name) + L": " + kProgId + L" is class " + *clsid);
-    for (const std::wstring& key : HostInterfaces()) {
+    for (const std::wstring& key : interfaceKeys) {
       if (!KeyExists(hive, key)) continue;
       std::optional<std::wstring> library = ReadDefault(hive, key + L"\\TypeLib");
       if (!library || !SameText(*library, ourLibrary))
@@ -191,7 +188,7 @@ HRESULT RegisterTypeLibrary(const std::wstring& exe) {
 void Register(bool force) {
   const std::wstring exe = ExePath();
 
-  std::vector<std::wstring> foreign = ForeignRegistrations();
+  std::vector<std::wstring> foreign = ForeignRegistrations(OwnLibrary(exe));
   if (!foreign.empty()) {
     std::wstring list;
     for (const std::wstring& line : foreign) list += L"\n  " + line;
@@ -229,12 +226,13 @@ void Register(bool force) {
 
 void Unregister() {
   const std::wstring ourLibrary = GuidText(kLibid);
+  const std::vector<std::wstring> interfaceKeys = HostInterfaces(OwnLibrary(ExePath()));
   int removed = RemoveClass(kUserClasses) + RemoveClass(kMergedClasses);
 
   // The type library takes its interface keys with it; only when they are still ours.
   bool interfacesOurs = true;
   for (const Hive& hive : {kMachine64, kMachine32, kUser})
-    for (const std::wstring& key : HostInterfaces()) {
+    for (const std::wstring& key : interfaceKeys) {
       std::optional<std::wstring> library = ReadDefault(hive, key + L"\\TypeLib");
       if (KeyExists(hive, key) && (!library || !SameText(*library, ourLibrary))) interfacesOurs = false;
     }

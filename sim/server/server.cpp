@@ -9,12 +9,14 @@
 #include <utility>
 
 #include "base/scope_exit.h"
+#include "sim/model/host_interface.h"
 #include "sim/model/refusal.h"
 #include "sim/model/sim_host.h"
 #include "sim/script/commands.h"
 #include "sim/server/busy.h"
 #include "sim/server/dispatch.h"
 #include "sim/server/identity.h"
+#include "sim/server/type_library.h"
 #include "sim/sheet/sheet_window.h"
 #include "win32/com.h"
 #include "win32/message_filter_registration.h"
@@ -61,7 +63,7 @@ class ApplicationFactory final : public win32::NotOwnedByCom<IClassFactory> {
 
 class Server final : public ServerControl {
  public:
-  Server() : objects_(busy_), filter_(busy_), commands_(model_, geometries_, *this) {}
+  Server() : library_(ExePath()), objects_(busy_, library_), filter_(busy_), commands_(model_, geometries_, *this) {}
 
   void Run(const ServeOptions& options);
   ~Server() {
@@ -102,6 +104,7 @@ class Server final : public ServerControl {
   sim::Host model_;
   sim::sheet::Geometries geometries_;
   BusyClock busy_;
+  TypeLibrary library_;  // what the typed objects answer
   ObjectTable objects_;
   BusyMessageFilter filter_;
   Commands commands_;
@@ -180,7 +183,8 @@ void Server::Run(const ServeOptions& options) {
   if (options.window) OpenSheet();
   const base::ScopeExit closeSheet([&] { sheet_.reset(); });
   // The pipe is the ready signal: it exists only once the application is attachable.
-  Print(stdout, "hostsim: running as SolidEdge.Application; control pipe " + ToUtf8(PipePath(options.pipeName)));
+  Print(stdout, "hostsim: running as " + ToUtf8(sim::host_interface::kProgId) + "; control pipe " +
+                    ToUtf8(PipePath(options.pipeName)));
 
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -157,7 +157,7 @@ const char* NameOf(ShapeKind kind) {
 }
 
 std::optional<ShapeKind> KindOfTypeCode(std::int32_t code) {
-  const auto& codes = host::solid_edge::element::kDrawingTypeCodes;
+  const auto& codes = host_interface::element::kDrawingTypeCodes;
   for (std::size_t i = 0; i < codes.size(); ++i)
     if (codes[i] == code) return kLookOfDrawingType[i];
   return std::nullopt;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/solid_edge.h"
 #include "host/value.h"
+#include "sim/model/host_interface.h"
 #include "sim/sheet/geometry.h"
 
 namespace sim::sheet {
@@ -53,8 +53,8 @@ inline constexpr ShapeKind kLookOfDrawingType[] = {
     ShapeKind::Ellipse, ShapeKind::Ellipse,  // the second an ellipse drawn in part
     ShapeKind::Curve,
 };
-static_assert(std::size(kLookOfDrawingType) == host::solid_edge::element::kDrawingTypeCodes.size());
-inline constexpr std::int32_t kEllipticArcCode = host::solid_edge::element::kDrawingTypeCodes[5];
+static_assert(std::size(kLookOfDrawingType) == host_interface::element::kDrawingTypeCodes.size());
+inline constexpr std::int32_t kEllipticArcCode = host_interface::element::kDrawingTypeCodes[5];
 std::optional<ShapeKind> KindOfTypeCode(std::int32_t code);
 
 // Geometry words of the scenario language, with their numbers (angles in degrees,

@@ -71,10 +71,10 @@ void SheetWindow::Refresh() {
 }
 
 void SheetWindow::AfterEdit(const std::string& document, host::DispId member) {
-  if (member == 6) {
+  if (member == host_interface::selection::kClosingCall1.id) {
     host_.Select(document, {});
     status_ = L"Edited: selection cleared";
-  } else if (member == 9) {
+  } else if (member == host_interface::selection::kClosingCall2.id) {
     status_ = L"Edited: selection cleared, sheet redrawn";
   }
   Refresh();

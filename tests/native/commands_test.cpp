@@ -4,11 +4,11 @@
 #include <gmock/gmock.h>
 
 #include "host/error.h"
-#include "host/solid_edge.h"
 #include "sim/model/refusal.h"
 #include "sim/script/commands.h"
 #include "sim/model/sim_host.h"
 #include "sim/sheet/geometry.h"
+#include "tests/native/fixture.h"
 
 namespace {
 
@@ -150,29 +150,22 @@ TEST_F(CommandsTest, AScenarioStopsAtItsFirstBadLineAndNamesIt) {
 }
 
 TEST_F(CommandsTest, AFaultFiresOnTheUseItNamesWithItsCodeAndText) {
-  namespace se = host::solid_edge;
   Ok("document Sheet1");
   Ok("element Sheet1 e type=1");
   Ok("select Sheet1 e");
   Ok(R"(fault e Layer nth=2 code=0x80004005 text="Locked")");
-  host::Ref e = host.Application()
-                    .Get(se::application::kActiveDocument)
-                    .AsObject(se::application::kActiveDocument.name)
-                    .Get(se::document::kSelection)
-                    .AsObject(se::document::kSelection.name)
-                    .Get(se::selection::kItem, {host::Value::I4(1)})
-                    .AsObject(se::selection::kItem.name);
+  host::Ref e = quorvel_test::FirstSelected(host);
 
-  EXPECT_NO_THROW(e.GetByName(se::element::kLayer));
+  EXPECT_NO_THROW(e.GetByName(u"Layer"));
   try {
-    e.GetByName(se::element::kLayer);
+    e.GetByName(u"Layer");
     ADD_FAILURE() << "the second read should fail";
   } catch (const host::HostError& error) {
     EXPECT_EQ(error.code(), static_cast<std::int32_t>(0x80004005));
     EXPECT_EQ(error.description(), u"Locked");
   }
   Ok("clear faults");
-  EXPECT_NO_THROW(e.GetByName(se::element::kLayer));
+  EXPECT_NO_THROW(e.GetByName(u"Layer"));
 }
 
 }  // namespace

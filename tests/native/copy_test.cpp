@@ -162,7 +162,7 @@ TEST_F(CopyTest, APropertyThatWasNotCapturedIsNeverWritten) {
 
 TEST_F(CopyTest, MatchReadsTheStartUpDocumentEvenAfterAnotherBecameActive) {
   StartAndSelect({"line2"});
-  host.AddDocument("Draft2", host::solid_edge::document::kDraft);
+  host.AddDocument("Draft2", kDraft);
   host.AddElement("Draft2", Element("other", kLine));
   host.Select("Draft2", {"other"});
   session.CopySourceStyle();

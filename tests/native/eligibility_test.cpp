@@ -10,17 +10,6 @@ struct TypeCase {
 };
 void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
 
-// The first selected element, as the host hands it to a client.
-host::Ref FirstSelected(sim::Host& drawing) {
-  namespace se = host::solid_edge;
-  host::Ref selection = drawing.Application()
-                            .Get(se::application::kActiveDocument)
-                            .AsObject(se::application::kActiveDocument.name)
-                            .Get(se::document::kSelection)
-                            .AsObject(se::document::kSelection.name);
-  return selection.Get(se::selection::kItem, {host::Value::I4(1)}).AsObject(se::selection::kItem.name);
-}
-
 class Eligibility : public QuorvelTest, public ::testing::WithParamInterface<TypeCase> {};
 
 TEST_P(Eligibility, ComparesTypeWithTheSevenCodes) {

@@ -13,15 +13,28 @@
 
 #include "core/eligibility.h"
 #include "core/host_session.h"
-#include "host/solid_edge.h"
 #include "sim/model/sim_host.h"
 #include "tests/fake_form.h"
 
 namespace quorvel_test {
 
-inline constexpr std::int32_t kLine = core::EligibleTypeCodes[1];
-inline constexpr std::int32_t kCircle = core::EligibleTypeCodes[4];
-inline constexpr std::int32_t kText = 123456;  // not a drawing element the tool accepts
+// Written out, not taken from the program: the host's codes as it documents them.
+inline constexpr std::int32_t kLine = -1654322688;   // 0x9D650A00
+inline constexpr std::int32_t kCircle = -566911424;  // 0xDE359E40
+inline constexpr std::int32_t kText = 123456;        // not a drawing element the tool accepts
+inline constexpr std::int32_t kDraft = 2;            // the document kind of a Draft
+
+// The first element selected in the active document, reached as a client reaches it: by
+// the host's dispatch ids, written out here.
+inline host::Ref FirstSelected(sim::Host& drawing) {
+  return drawing.Application()
+      .Get({2, u"ActiveDocument"})
+      .AsObject(u"ActiveDocument")
+      .Get({39, u"Selection"})
+      .AsObject(u"Selection")
+      .Get({0, u"Item"}, {host::Value::I4(1)})
+      .AsObject(u"Item");
+}
 
 inline sim::ElementData Element(std::string name, std::int32_t type, std::u16string layer = u"Default",
                                 std::int32_t color = 0, double width = 0.25,
@@ -152,7 +165,7 @@ class AnsweringHost final : public host::Automation {
 class QuorvelTest : public ::testing::Test {
  protected:
   QuorvelTest() {
-    host.AddDocument("Draft1", host::solid_edge::document::kDraft);
+    host.AddDocument("Draft1", kDraft);
     host.AddElement("Draft1", Element("source", kLine, u"Walls", 0x0000FF, 0.5, u"Dash"));
     host.AddElement("Draft1", Element("line2", kLine));
     host.AddElement("Draft1", Element("circle", kCircle));

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numeric>
 
-#include "core/eligibility.h"
 #include "sim/sheet/pixels.h"
 #include "sim/sheet/shapes.h"
 #include "sim/sheet/view.h"
@@ -16,7 +15,11 @@ using sim::sheet::Point;
 using sim::sheet::Shape;
 using sim::sheet::ShapeKind;
 
-Shape ShapeOf(std::string kind, std::vector<double> params, std::int32_t type = core::EligibleTypeCodes[1]) {
+// The host's seven drawing codes, as it documents them, in the order of hostsim's looks.
+constexpr std::int32_t kDrawingCodes[] = {760091584,   -1654322688, -1876241792, -1555480560,
+                                          -566911424,  -1803336960, -1728529392};
+
+Shape ShapeOf(std::string kind, std::vector<double> params, std::int32_t type = kDrawingCodes[1]) {
   return sim::sheet::ShapeOf({std::move(kind), std::move(params)}, host::Value::I4(type), 0, {});
 }
 
@@ -134,7 +137,7 @@ TEST(SheetShapes, GeometryThatCannotBeDrawnIsNamedAndShownAsAMarker) {
 TEST(SheetShapes, WithoutGeometryEachAcceptedCodeHasADefaultLookInItsOwnCell) {
   std::vector<ShapeKind> kinds;
   for (int slot = 0; slot < 7; ++slot) {
-    Shape shape = sim::sheet::ShapeOf({}, host::Value::I4(core::EligibleTypeCodes[slot]), slot, {100, 50});
+    Shape shape = sim::sheet::ShapeOf({}, host::Value::I4(kDrawingCodes[slot]), slot, {100, 50});
     kinds.push_back(shape.kind);
     // Inside its cell: four across from x = 100, rows going down from y = 50.
     sim::sheet::Bounds box = shape.bounds();
