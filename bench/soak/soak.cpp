@@ -23,8 +23,8 @@
 
 #include "sim/client/control_client.h"
 #include "sim/client/server_process.h"
-#include "tests/windows/ui/driver.h"
-#include "tests/windows/ui/threads.h"
+#include "driver/driver.h"
+#include "driver/threads.h"
 #include "win32/unique.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // next to it, a round's ratio is the median of those, and a ratio is printed as the median of
 // the rounds' with their range: only ratios from one run mean anything. Not a test:
 //
-//   scripts/wine-run build/windows/tests/windows/ui/quorvel_startup_timing.exe [rounds] [starts]
+//   scripts/wine-run build/windows/bench/com/quorvel_startup_timing.exe [rounds] [starts]
 //
 // (default 7 rounds of 9 starts of each program)
 #include <algorithm>
@@ -20,7 +20,7 @@
 
 #include "bench/ratios.h"
 #include "sim/client/server_process.h"
-#include "tests/windows/ui/driver.h"
+#include "driver/driver.h"
 
 namespace {
 

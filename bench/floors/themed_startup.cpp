@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "win32/com.h"
-#include "tests/windows/ui/floor_startup.h"
+#include "bench/floors/floor_startup.h"
 
 namespace {
 
