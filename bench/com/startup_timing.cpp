@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/output.h"
 #include "bench/ratios.h"
 #include "sim/client/server_process.h"
 #include "driver/driver.h"
@@ -50,6 +51,7 @@ struct Program {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  bench::StreamLines();
   const int rounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 7;
   const int starts = argc > 2 ? std::max(1, _wtoi(argv[2])) : 9;
   hostsim::ServerProcess host(hostsim::WindowsPath(HOSTSIM_EXE),
@@ -70,7 +72,10 @@ int wmain(int argc, wchar_t** argv) {
   }};
 
   // One unmeasured start each: the first start of an exe reads it from disk.
-  for (const Program& program : programs) TimeToWindow(program.exe);
+  double firstStarts = 0;
+  for (const Program& program : programs) firstStarts += TimeToWindow(program.exe);
+  std::printf("-- %d rounds of %d starts of each of the four programs, about %.0f s\n", rounds, starts,
+              firstStarts / 1000 * rounds * starts);
 
   bench::RoundRatios themed, raw;
   int turn = 0;
@@ -99,10 +104,12 @@ int wmain(int argc, wchar_t** argv) {
     };
     themed.Add(ratioOfRound(programs[kThemed]), 1);
     raw.Add(ratioOfRound(programs[kBare]), 1);
+    std::printf("start-up round %d of %d: startup/themed %.3f, startup/raw %.3f\n", r + 1, rounds,
+                themed.ratios.back(), raw.ratios.back());
   }
   std::printf("start-up to a visible window, median of %d starts each (%d rounds of %d, the programs in turn)\n",
               rounds * starts, rounds, starts);
-  for (const Program& program : programs) std::printf("%s: %.1f ms\n", program.label, bench::Median(program.all));
+  for (const Program& program : programs) bench::Figure("%s: %.1f ms\n", program.label, bench::Median(program.all));
   themed.PrintEach("startup/themed");
   raw.PrintEach("startup/raw");
   themed.Print("startup/themed");
