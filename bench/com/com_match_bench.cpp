@@ -4,8 +4,9 @@
 // over 100 of them in each round, in Matches of 10 taking turns, one ratio per round,
 // printed as their median and range. Then the real quorvel.exe and the themed floor, a
 // window making the bare loop's calls on a click of its Match button, take turns through
-// their windows over the same 100, beside the bare loop in this process and the floor
-// unwatched: what separates the core's Match here from quorvel.exe's through its window.
+// their windows over the same 100, beside the bare loop in this process (after a pause and
+// straight after another) and a second floor nobody watches: what separates the core's
+// Match here from quorvel.exe's through its window, one step at a time.
 // Last, quorvel.exe makes Matches over 100 and over all 5,000, which shows whether the cost
 // per element stays the same as the selection grows, while this process watches its memory
 // and threads and asks its window for an answer (WM_NULL) as Windows does before it calls a
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/floors/bare_match.h"
@@ -219,12 +221,12 @@ class WindowProgram {
     process_.WaitForExit(std::chrono::seconds(5));
   }
 
-  // Moves the window `by` pixels to the left of where the program put it, so that two
-  // programs centred on the screen do not cover each other.
-  void MoveLeft(int by) const {
+  // Moves the window `dx` pixels across from where the program put it, so that programs
+  // centred on the screen do not cover each other.
+  void MoveBy(int dx) const {
     RECT place{};
     GetWindowRect(window_, &place);
-    SetWindowPos(window_, nullptr, place.left - by, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window_, nullptr, place.left + dx, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   // Presses Match over the current selection and watches until hostsim has received
@@ -415,64 +417,97 @@ ComOverRaw CompareInProcess(hostsim::ServerProcess& hostsim, InProcess& here, in
   return result;
 }
 
-// The four ways of making the same Match of kSmall, one after another in each round, the
-// order turning from round to round.
-enum Way { kBareHere, kFloorUnwatched, kFloorWatched, kQuorvelWatched, kWays };
+// The ways of making the same Match of kSmall, each of the first four in a process of its
+// own: one after another in each round, quorvel.exe and the watched floor taking turns at
+// going first. The bare loop here is made twice in a row, the second time straight after
+// the first, as the Matches of the in-process comparison follow each other.
+enum Way { kQuorvelWatched, kFloorWatched, kBareHere, kBareHereAgain, kFloorUnwatched, kWays };
+constexpr std::array<Way, kWays> kEvenRound{kQuorvelWatched, kFloorWatched, kBareHere, kBareHereAgain,
+                                            kFloorUnwatched};
+constexpr std::array<Way, kWays> kOddRound{kFloorWatched, kQuorvelWatched, kFloorUnwatched, kBareHere,
+                                           kBareHereAgain};
+// Under Wine a process's COM calls run on thread-pool workers that end 5 s after its last
+// call, and a Match that finds them still there is quicker. A user's Match comes seconds or
+// minutes after the last one: every process here has been idle this long before its Match,
+// but for the bare loop's second run.
+constexpr auto kIdleBeforeMatch = std::chrono::seconds(6);
 
 struct WindowRounds {
   std::array<std::vector<double>, kWays> ms;
-  bench::RoundRatios windowOverFloor, windowProcess, watching;
+  bench::RoundRatios windowOverFloor, windowProcess, watching, pause;
+};
+
+// The window programs of the comparison: quorvel.exe, and two themed floors, one watched as
+// quorvel.exe is and one timed by its event, unwatched.
+struct WindowPrograms {
+  WindowProgram& quorvel;
+  WindowProgram& floorWatched;
+  WindowProgram& floorUnwatched;
 };
 
 // quorvel.exe against the themed floor through their windows, watched the same way, and
 // what lies between the bare loop here and quorvel.exe there: the floor's window process
-// (unwatched, against the bare loop here) and the watching (the floor watched, against it
-// unwatched).
-WindowRounds CompareWindows(hostsim::ServerProcess& hostsim, const InProcess& here, WindowProgram& quorvel,
-                            WindowProgram& floor, const SmallMatchCalls& calls, int rounds) {
+// (unwatched, against the bare loop here) and the watching (the floor watched, against the
+// floor unwatched).
+WindowRounds CompareWindows(hostsim::ServerProcess& hostsim, const InProcess& here, const WindowPrograms& programs,
+                            const SmallMatchCalls& calls, int rounds) {
   Select(hostsim, kSmall);
   WindowRounds result;
+  std::array<Clock::time_point, kWays> lastEnded{};
+  const auto run = [&](Way way) {
+    if (way != kBareHereAgain) std::this_thread::sleep_until(lastEnded[way] + kIdleBeforeMatch);
+    double ms = 0;
+    switch (way) {
+      case kQuorvelWatched: ms = programs.quorvel.Match(calls.program.invokes).ms; break;
+      case kFloorWatched: ms = programs.floorWatched.Match(calls.bare.invokes).ms; break;
+      case kBareHere:
+      case kBareHereAgain: ms = Milliseconds([&] { here.BareMatch(); }); break;
+      case kFloorUnwatched: ms = programs.floorUnwatched.MatchUnwatched(); break;
+      case kWays: break;
+    }
+    lastEnded[way] = Clock::now();
+    return ms;
+  };
   for (int round = 0; round < rounds; ++round) {
     std::array<double, kWays> ms{};
-    for (int step = 0; step < kWays; ++step) {
-      switch (static_cast<Way>((round + step) % kWays)) {
-        case kBareHere: ms[kBareHere] = Milliseconds([&] { here.BareMatch(); }); break;
-        case kFloorUnwatched: ms[kFloorUnwatched] = floor.MatchUnwatched(); break;
-        case kFloorWatched: ms[kFloorWatched] = floor.Match(calls.bare.invokes).ms; break;
-        case kQuorvelWatched: ms[kQuorvelWatched] = quorvel.Match(calls.program.invokes).ms; break;
-        case kWays: break;
-      }
-    }
+    for (Way way : round % 2 == 0 ? kEvenRound : kOddRound) ms[way] = run(way);
     for (int way = 0; way < kWays; ++way) result.ms[way].push_back(ms[way]);
     result.windowOverFloor.Add(ms[kQuorvelWatched], ms[kFloorWatched]);
     result.windowProcess.Add(ms[kFloorUnwatched], ms[kBareHere]);
     result.watching.Add(ms[kFloorWatched], ms[kFloorUnwatched]);
+    result.pause.Add(ms[kBareHere], ms[kBareHereAgain]);
     std::printf("window round %d of %d: quorvel.exe %.0f ms, floor %.0f ms, floor unwatched %.0f ms, bare loop "
-                "here %.0f ms\n",
-                round + 1, rounds, ms[kQuorvelWatched], ms[kFloorWatched], ms[kFloorUnwatched], ms[kBareHere]);
+                "here %.0f ms and again %.0f ms\n",
+                round + 1, rounds, ms[kQuorvelWatched], ms[kFloorWatched], ms[kFloorUnwatched], ms[kBareHere],
+                ms[kBareHereAgain]);
   }
   return result;
 }
 
 void PrintWindowRounds(const WindowRounds& rounds, const ComOverRaw& inProcess) {
   const auto perElement = [&](Way way) { return Median(rounds.ms[way]) / kSmall; };
-  std::printf("Match of %d through a window, median of %zu rounds, the four in turn\n", kSmall,
-              rounds.ms[kBareHere].size());
+  std::printf("Match of %d through a window, median of %zu rounds\n", kSmall, rounds.ms[kBareHere].size());
   Figure("quorvel.exe through its window: %.3f ms per element\n", perElement(kQuorvelWatched));
   Figure("themed floor through its window: %.3f ms per element\n", perElement(kFloorWatched));
   Figure("themed floor through its window, unwatched: %.3f ms per element\n", perElement(kFloorUnwatched));
-  Figure("bare loop in the benchmark's process: %.3f ms per element\n", perElement(kBareHere));
+  Figure("bare loop in the benchmark's process after a pause: %.3f ms per element, straight after another: %.3f\n",
+         perElement(kBareHere), perElement(kBareHereAgain));
   rounds.windowOverFloor.PrintEach("window match/floor");
-  rounds.windowProcess.PrintEach("window process, floor unwatched/bare loop here");
-  rounds.watching.PrintEach("watching, floor watched/unwatched");
+  rounds.watching.PrintEach("watching");
+  rounds.windowProcess.PrintEach("window process");
+  rounds.pause.PrintEach("pause");
   rounds.windowOverFloor.Print("window match/floor");
-  // From the core's Match here to quorvel.exe's through its window, one factor at a time.
-  Figure("gap from com match to quorvel.exe through its window: %.2f = core %.2f (raw/com match) x window process "
-         "%.2f x watching %.2f x quorvel.exe's own %.2f, each a median\n",
-         perElement(kQuorvelWatched) / (inProcess.programMs / kSmall), inProcess.bareMs / inProcess.programMs,
-         rounds.windowProcess.median(), rounds.watching.median(), rounds.windowOverFloor.median());
-  rounds.windowProcess.Print("window process (floor unwatched/bare loop here)");
   rounds.watching.Print("watching (floor watched/unwatched)");
+  rounds.windowProcess.Print("window process (floor unwatched/bare loop here)");
+  rounds.pause.Print("pause (bare loop here after 6 s idle/straight after another)");
+  // From the core's Match here to quorvel.exe's through its window, one step at a time.
+  const double comOverRaw = inProcess.programMs / inProcess.bareMs;
+  Figure("quorvel.exe through its window over com match: quorvel.exe's own %.2f x watching %.2f x window process "
+         "%.2f x pause %.2f / com match/raw %.2f = %.2f\n",
+         rounds.windowOverFloor.median(), rounds.watching.median(), rounds.windowProcess.median(),
+         rounds.pause.median(), comOverRaw,
+         rounds.windowOverFloor.median() * rounds.watching.median() * rounds.windowProcess.median() *
+             rounds.pause.median() / comOverRaw);
 }
 
 // quorvel.exe's Matches of kSmall and the one of kLarge, and what they show.
@@ -601,12 +636,15 @@ int wmain(int argc, wchar_t** argv) {
   // of them do what the other does not.
   SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
   WindowProgram quorvel(hostsim, QUORVEL_EXE, L"Quorvel.Form1");
-  WindowProgram floor(hostsim, THEMED_FLOOR_EXE, L"ThemedStartup", floorDone.get(), eventName);
-  floor.MoveLeft(300);
+  WindowProgram floorWatched(hostsim, THEMED_FLOOR_EXE, L"ThemedStartup");
+  WindowProgram floorUnwatched(hostsim, THEMED_FLOOR_EXE, L"ThemedStartup", floorDone.get(), eventName);
+  // Side by side, none covering another.
+  floorWatched.MoveBy(-250);
+  floorUnwatched.MoveBy(250);
   Announce("quorvel.exe and the themed floor through their windows, Matches of 100 in turn",
-           windowRounds * kWays * kSmall * perElementMs / 1000);
+           windowRounds * (kWays * kSmall * perElementMs / 1000 + 6));
   const WindowRounds windows =
-      CompareWindows(hostsim, here, quorvel, floor, calls, windowRounds);
+      CompareWindows(hostsim, here, {quorvel, floorWatched, floorUnwatched}, calls, windowRounds);
   PrintWindowRounds(windows, inProcess);
 
   const double windowPerElementMs = Median(windows.ms[kQuorvelWatched]) / kSmall;

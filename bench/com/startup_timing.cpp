@@ -65,8 +65,8 @@ int wmain(int argc, wchar_t** argv) {
   enum { kQuorvel, kThemed, kBare, kEmpty };
   std::array<Program, 4> programs{{
       {"quorvel.exe", hostsim::WindowsPath(QUORVEL_EXE), {}, {}},
-      {"themed start-up (bare start-up, manifest, twelve plain controls)", hostsim::WindowsPath(THEMED_STARTUP_EXE),
-       {}, {}},
+      {"themed start-up (bare start-up, manifest, twelve plain controls in quorvel.exe's font)",
+       hostsim::WindowsPath(THEMED_STARTUP_EXE), {}, {}},
       {"bare start-up (same host calls, bare window)", hostsim::WindowsPath(BARE_STARTUP_EXE), {}, {}},
       {"empty window", hostsim::WindowsPath(EMPTY_WINDOW_EXE), {}, {}},
   }};

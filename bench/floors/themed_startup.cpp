@@ -16,6 +16,7 @@
 #include "bench/floors/floor_startup.h"
 #include "host/com/message_filter.h"
 #include "win32/com.h"
+#include "win32/dialog_font.h"
 #include "win32/message_filter_registration.h"
 #include "win32/unique.h"
 
@@ -72,17 +73,6 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// quorvel.exe's captions' font, made the same way: the dialog font, 8 points at the window's
-// DPI.
-win32::UniqueFont DialogFont(UINT dpi) {
-  LOGFONTW font{};
-  font.lfHeight = -MulDiv(8, static_cast<int>(dpi), 72);
-  font.lfWeight = FW_NORMAL;
-  font.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynW(font.lfFaceName, L"MS Shell Dlg 2", LF_FACESIZE);
-  return win32::UniqueFont(CreateFontIndirectW(&font));
-}
-
 // quorvel.exe's loop without its own access keys: the dialog manager first, then the rest.
 int RunDialogMessageLoop(HWND window) {
   MSG message;
@@ -114,7 +104,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
                     control.place.bottom - control.place.top, window,
                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstId + i)), instance, nullptr);
   }
-  const win32::UniqueFont font = DialogFont(GetDpiForWindow(window));
+  // quorvel.exe's captions' font, made by the same function at the window's DPI.
+  const win32::UniqueFont font = win32::CreateDialogFont(GetDpiForWindow(window));
   for (std::size_t i = 0; i < std::size(kControls); ++i)
     SendMessageW(GetDlgItem(window, kFirstId + static_cast<int>(i)), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()),
                  TRUE);
