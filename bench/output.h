@@ -4,6 +4,7 @@
 // programs in one place). Header only: the native benchmark and the Windows programs share it.
 #pragma once
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -46,5 +47,16 @@ inline void Figure(const char* format, ...) {
     std::fflush(file);
   }
 }
+
+// Whether a long step has been silent for long enough that it should say where it is: a
+// script's reader never waits more than 15 s for a line.
+class Silence {
+ public:
+  bool TooLong() const { return std::chrono::steady_clock::now() - since_ >= std::chrono::seconds(10); }
+  void Broken() { since_ = std::chrono::steady_clock::now(); }
+
+ private:
+  std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();
+};
 
 }  // namespace bench

@@ -406,6 +406,7 @@ ComOverRaw CompareInProcess(hostsim::ServerProcess& hostsim, InProcess& here, in
     program.push_back(programRound);
     bare.push_back(bareRound);
     comOverRaw.Add(programRound, bareRound);
+    std::printf("com match/raw round %d of %d: %.3f\n", round + 1, rounds, comOverRaw.ratios.back());
   }
   const ComOverRaw result{Median(program), Median(bare)};
   std::printf("Match across processes, median of %d rounds of %d Matches of %d eligible elements each\n", rounds,
@@ -422,6 +423,8 @@ ComOverRaw CompareInProcess(hostsim::ServerProcess& hostsim, InProcess& here, in
 // going first. The bare loop here is made twice in a row, the second time straight after
 // the first, as the Matches of the in-process comparison follow each other.
 enum Way { kQuorvelWatched, kFloorWatched, kBareHere, kBareHereAgain, kFloorUnwatched, kWays };
+constexpr const char* kWayNames[kWays] = {"quorvel.exe", "themed floor", "bare loop here after a pause",
+                                          "bare loop here again", "themed floor unwatched"};
 constexpr std::array<Way, kWays> kEvenRound{kQuorvelWatched, kFloorWatched, kBareHere, kBareHereAgain,
                                             kFloorUnwatched};
 constexpr std::array<Way, kWays> kOddRound{kFloorWatched, kQuorvelWatched, kFloorUnwatched, kBareHere,
@@ -454,6 +457,7 @@ WindowRounds CompareWindows(hostsim::ServerProcess& hostsim, const InProcess& he
   Select(hostsim, kSmall);
   WindowRounds result;
   std::array<Clock::time_point, kWays> lastEnded{};
+  int round = 0;
   const auto run = [&](Way way) {
     if (way != kBareHereAgain) std::this_thread::sleep_until(lastEnded[way] + kIdleBeforeMatch);
     double ms = 0;
@@ -466,9 +470,10 @@ WindowRounds CompareWindows(hostsim::ServerProcess& hostsim, const InProcess& he
       case kWays: break;
     }
     lastEnded[way] = Clock::now();
+    std::printf("window round %d of %d: %s %.0f ms\n", round + 1, rounds, kWayNames[way], ms);
     return ms;
   };
-  for (int round = 0; round < rounds; ++round) {
+  for (; round < rounds; ++round) {
     std::array<double, kWays> ms{};
     for (Way way : round % 2 == 0 ? kEvenRound : kOddRound) ms[way] = run(way);
     for (int way = 0; way < kWays; ++way) result.ms[way].push_back(ms[way]);
@@ -476,10 +481,6 @@ WindowRounds CompareWindows(hostsim::ServerProcess& hostsim, const InProcess& he
     result.windowProcess.Add(ms[kFloorUnwatched], ms[kBareHere]);
     result.watching.Add(ms[kFloorWatched], ms[kFloorUnwatched]);
     result.pause.Add(ms[kBareHere], ms[kBareHereAgain]);
-    std::printf("window round %d of %d: quorvel.exe %.0f ms, floor %.0f ms, floor unwatched %.0f ms, bare loop "
-                "here %.0f ms and again %.0f ms\n",
-                round + 1, rounds, ms[kQuorvelWatched], ms[kFloorWatched], ms[kFloorUnwatched], ms[kBareHere],
-                ms[kBareHereAgain]);
   }
   return result;
 }
@@ -516,12 +517,15 @@ struct SizeRun {
   WatchedMatch small, large;
 };
 
-// Every tenth of the large Match: how far it is, how long it took so far, how long it has left.
+// Every tenth of the large Match, and whenever it has been silent too long: how far it is, how
+// long it took so far, how long it has left.
 ProgressReport EveryTenth(long perElement) {
-  return [perElement, reported = 0](long invokes, double ms) mutable {
+  return [perElement, reported = 0, silence = bench::Silence()](long invokes, double ms) mutable {
     const long elements = std::min<long>(kLarge, invokes / perElement);
-    if (elements < static_cast<long>(reported + 1) * (kLarge / 10) || elements >= kLarge) return;
-    reported = static_cast<int>(elements / (kLarge / 10));
+    const bool tenth = elements >= static_cast<long>(reported + 1) * (kLarge / 10);
+    if ((!tenth && !silence.TooLong()) || elements == 0 || elements >= kLarge) return;
+    if (tenth) reported = static_cast<int>(elements / (kLarge / 10));
+    silence.Broken();
     std::printf("Match of %d: %ld of %d elements, %.0f s so far, about %.0f s left\n", kLarge, elements, kLarge,
                 ms / 1000, ms / 1000 * static_cast<double>(kLarge - elements) / static_cast<double>(elements));
   };

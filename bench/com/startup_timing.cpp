@@ -78,6 +78,7 @@ int wmain(int argc, wchar_t** argv) {
               firstStarts / 1000 * rounds * starts);
 
   bench::RoundRatios themed, raw;
+  bench::Silence silence;
   int turn = 0;
   for (int r = 0; r < rounds; ++r) {
     for (Program& program : programs) program.round.clear();
@@ -94,6 +95,10 @@ int wmain(int argc, wchar_t** argv) {
         program->round.push_back(ms);
         program->all.push_back(ms);
       }
+      if (silence.TooLong()) {
+        std::printf("start-up round %d of %d: %d of %d starts of each\n", r + 1, rounds, s + 1, starts);
+        silence.Broken();
+      }
     }
     // Start by start, not median by median: two starts a second apart share the machine's
     // state far more than two medians of a round do.
@@ -106,6 +111,7 @@ int wmain(int argc, wchar_t** argv) {
     raw.Add(ratioOfRound(programs[kBare]), 1);
     std::printf("start-up round %d of %d: startup/themed %.3f, startup/raw %.3f\n", r + 1, rounds,
                 themed.ratios.back(), raw.ratios.back());
+    silence.Broken();
   }
   std::printf("start-up to a visible window, median of %d starts each (%d rounds of %d, the programs in turn)\n",
               rounds * starts, rounds, starts);

@@ -432,9 +432,10 @@ void PrintAlongTheWay(Watched& watched, int matchesMade, int tripsMade) {
 }
 
 // The Matches with the help trips spread evenly among them; a line every twentieth of the
-// Matches. Returns how long it took, in seconds.
+// Matches, and sooner when they go slowly. Returns how long it took, in seconds.
 double Soak(Session& session, Watched& watched, int matches, int helpTrips) {
   const auto started = std::chrono::steady_clock::now();
+  bench::Silence silence;
   int tripsMade = 0;
   const auto tripsDue = [&](int matchesMade) {
     return tripsMade < helpTrips &&
@@ -443,7 +444,10 @@ double Soak(Session& session, Watched& watched, int matches, int helpTrips) {
   for (int i = 0; i < matches; ++i) {
     session.Match(static_cast<unsigned>(i) % 16);
     for (; tripsDue(i); ++tripsMade) session.HelpTrip();
-    if ((i + 1) % std::max(1, matches / 20) == 0) PrintAlongTheWay(watched, i + 1, tripsMade);
+    if ((i + 1) % std::max(1, matches / 20) == 0 || silence.TooLong()) {
+      PrintAlongTheWay(watched, i + 1, tripsMade);
+      silence.Broken();
+    }
   }
   for (; tripsMade < helpTrips; ++tripsMade) session.HelpTrip();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
