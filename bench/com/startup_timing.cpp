@@ -48,6 +48,45 @@ struct Program {
   std::vector<double> round;  // this round's
 };
 
+enum { kQuorvel, kThemed, kBare, kEmpty };
+using Programs = std::array<Program, 4>;
+
+// One start of each program, in an order that turns from call to call, so that no exe always
+// follows the same one. False, with the reason on stderr, when one showed no window.
+bool StartEachOnce(Programs& programs, int turn) {
+  std::array<Program*, 4> order{&programs[0], &programs[1], &programs[2], &programs[3]};
+  std::rotate(order.begin(), order.begin() + turn % 4, order.end());
+  for (Program* program : order) {
+    const double ms = TimeToWindow(program->exe);
+    if (ms < 0) {
+      std::fwprintf(stderr, L"startup timing: %ls showed no window\n", program->exe.c_str());
+      return false;
+    }
+    program->round.push_back(ms);
+    program->all.push_back(ms);
+  }
+  return true;
+}
+
+// Start by start, not median by median: two starts a second apart share the machine's state
+// far more than two medians of a round do.
+double RatioOfRound(const Program& quorvel, const Program& floor) {
+  bench::RoundRatios byStart;
+  for (std::size_t i = 0; i < floor.round.size(); ++i) byStart.Add(quorvel.round[i], floor.round[i]);
+  return byStart.median();
+}
+
+void PrintResults(const Programs& programs, const bench::RoundRatios& themed, const bench::RoundRatios& raw,
+                  int rounds, int starts) {
+  std::printf("start-up to a visible window, median of %d starts each (%d rounds of %d, the programs in turn)\n",
+              rounds * starts, rounds, starts);
+  for (const Program& program : programs) bench::Figure("%s: %.1f ms\n", program.label, bench::Median(program.all));
+  themed.PrintEach("startup/themed");
+  raw.PrintEach("startup/raw");
+  themed.Print("startup/themed");
+  raw.Print("startup/raw");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -62,8 +101,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "hostsim: %s\n", host.failure().c_str());
     return 1;
   }
-  enum { kQuorvel, kThemed, kBare, kEmpty };
-  std::array<Program, 4> programs{{
+  Programs programs{{
       {"quorvel.exe", hostsim::WindowsPath(QUORVEL_EXE), {}, {}},
       {"themed start-up (bare start-up, manifest, twelve plain controls in quorvel.exe's font)",
        hostsim::WindowsPath(THEMED_STARTUP_EXE), {}, {}},
@@ -79,46 +117,21 @@ int wmain(int argc, wchar_t** argv) {
 
   bench::RoundRatios themed, raw;
   bench::Silence silence;
-  int turn = 0;
-  for (int r = 0; r < rounds; ++r) {
+  for (int r = 0, turn = 0; r < rounds; ++r) {
     for (Program& program : programs) program.round.clear();
     for (int s = 0; s < starts; ++s, ++turn) {
-      // The order turns from start to start, so that no exe always follows the same one.
-      std::array<Program*, 4> order{&programs[0], &programs[1], &programs[2], &programs[3]};
-      std::rotate(order.begin(), order.begin() + turn % 4, order.end());
-      for (Program* program : order) {
-        const double ms = TimeToWindow(program->exe);
-        if (ms < 0) {
-          std::fwprintf(stderr, L"startup timing: %ls showed no window\n", program->exe.c_str());
-          return 1;
-        }
-        program->round.push_back(ms);
-        program->all.push_back(ms);
-      }
-      if (silence.TooLong()) {
+      if (!StartEachOnce(programs, turn)) return 1;
+      if (s + 1 < starts && silence.TooLong()) {
         std::printf("start-up round %d of %d: %d of %d starts of each\n", r + 1, rounds, s + 1, starts);
         silence.Broken();
       }
     }
-    // Start by start, not median by median: two starts a second apart share the machine's
-    // state far more than two medians of a round do.
-    const auto ratioOfRound = [&](const Program& floor) {
-      bench::RoundRatios byStart;
-      for (std::size_t i = 0; i < floor.round.size(); ++i) byStart.Add(programs[kQuorvel].round[i], floor.round[i]);
-      return byStart.median();
-    };
-    themed.Add(ratioOfRound(programs[kThemed]), 1);
-    raw.Add(ratioOfRound(programs[kBare]), 1);
+    themed.Add(RatioOfRound(programs[kQuorvel], programs[kThemed]), 1);
+    raw.Add(RatioOfRound(programs[kQuorvel], programs[kBare]), 1);
     std::printf("start-up round %d of %d: startup/themed %.3f, startup/raw %.3f\n", r + 1, rounds,
                 themed.ratios.back(), raw.ratios.back());
     silence.Broken();
   }
-  std::printf("start-up to a visible window, median of %d starts each (%d rounds of %d, the programs in turn)\n",
-              rounds * starts, rounds, starts);
-  for (const Program& program : programs) bench::Figure("%s: %.1f ms\n", program.label, bench::Median(program.all));
-  themed.PrintEach("startup/themed");
-  raw.PrintEach("startup/raw");
-  themed.Print("startup/themed");
-  raw.Print("startup/raw");
+  PrintResults(programs, themed, raw, rounds, starts);
   return 0;
 }
