@@ -12,7 +12,7 @@
 // and threads and asks its window for an answer (WM_NULL) as Windows does before it calls a
 // window "Not responding".
 //
-//   quorvel_com_match_bench.exe [rounds [window rounds]]      (default 11 and 7)
+//   quorvel_com_match_bench.exe [rounds [window rounds]]      (default 11 and 11)
 #include <windows.h>
 #include <psapi.h>
 
@@ -545,6 +545,7 @@ SizeRun RunSizes(hostsim::ServerProcess& hostsim, WindowProgram& quorvel, const 
     for (int round = 0; round < count; ++round) {
       run.small = quorvel.Match(smallCalls.invokes);
       run.smallMs.push_back(run.small.ms);
+      std::printf("quorvel.exe, Match of %d: %.0f ms\n", kSmall, run.small.ms);
       run.smallSteady.push_back(run.small.PerElementMs(1, kSmall, perElement));
     }
   };
@@ -614,7 +615,7 @@ void PrintMemory(const WatchedMatch& small, const WatchedMatch& large) {
 int wmain(int argc, wchar_t** argv) {
   bench::StreamLines();
   const int rounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 11;
-  const int windowRounds = argc > 2 ? std::max(1, _wtoi(argv[2])) : 7;
+  const int windowRounds = argc > 2 ? std::max(1, _wtoi(argv[2])) : 11;
 
   win32::UniqueCoInitialize apartment;
   if (!apartment.ok()) Fail("COM did not start");

@@ -3,7 +3,7 @@
 // user would make them. Before and after, the figures that show a leak: the program's
 // handles, GDI and USER objects and private bytes, and the objects hostsim has handed to it
 // that it still holds. Ends with one line per figure and a verdict. Not a test (it takes
-// about four minutes here); scripts/soak runs it:
+// two to four minutes here); scripts/soak runs it:
 //
 //   quorvel_soak.exe [matches] [help trips]      (default 500 and 100)
 #include <windows.h>
@@ -402,7 +402,7 @@ struct Watched {
 Snapshot WarmUp(Session& session, Watched& watched) {
   const Snapshot start = watched.Settled();
   constexpr int kWarmUpMatches = 48, kWarmUpTrips = 25;
-  std::printf("warm-up: %d Matches and %d help trips, about 30 s\n", kWarmUpMatches, kWarmUpTrips);
+  std::printf("warm-up: %d Matches and %d help trips, about 15 s\n", kWarmUpMatches, kWarmUpTrips);
   for (int i = 0; i < kWarmUpMatches; ++i) {
     session.Match(static_cast<unsigned>(i) % 16);
     if ((i + 1) % 16 == 0) std::printf("warm-up: %d Matches made\n", i + 1);
