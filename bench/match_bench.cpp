@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/output.h"
 #include "bench/ratios.h"
 #include "core/host_session.h"
 #include "core/eligibility.h"
@@ -155,13 +156,14 @@ bench::RoundRatios MatchOverRaw(int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::StreamLines();
   benchmark::Initialize(&argc, argv);
   int rounds = 15;
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
   benchmark::RunSpecifiedBenchmarks();
-  std::printf("host calls per element, eligible, all boxes ticked: %.2f\n", CallsPerElement(0));
-  std::printf("host calls per element, ineligible: %.2f\n", CallsPerElement(kElements));
+  bench::Figure("host calls per element, eligible, all boxes ticked: %.2f\n", CallsPerElement(0));
+  bench::Figure("host calls per element, ineligible: %.2f\n", CallsPerElement(kElements));
   const bench::RoundRatios ratios = MatchOverRaw(rounds);
   ratios.PrintEach("match/raw");
   ratios.Print("match/raw");

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/output.h"
+
 namespace bench {
 
 inline double Median(std::vector<double> values) {
@@ -31,8 +33,7 @@ struct RoundRatios {
 
   // "match/raw ratio: 1.01 (0.98-1.04 over 15 rounds)"
   void Print(const char* name, const char* rounds = "rounds") const {
-    std::printf("%s ratio: %.2f (%.2f-%.2f over %zu %s)\n", name, median(), lowest(), highest(), ratios.size(),
-                rounds);
+    Figure("%s ratio: %.2f (%.2f-%.2f over %zu %s)\n", name, median(), lowest(), highest(), ratios.size(), rounds);
   }
 
   // Every round's ratio in the order they ran: a drift or a single outlier shows here.

@@ -13,6 +13,7 @@
 #include "ui/resource.h"
 #include "ui/twips.h"
 #include "ui/web_link_settings.h"
+#include "win32/dialog_font.h"
 #include "win32/wide.h"
 
 namespace ui {
@@ -81,18 +82,6 @@ const ControlLayout& LayoutOf(ControlId id) { return kLayout[id - kChkLayer]; }
 
 constexpr COLORREF kLinkHoverColor = RGB(0, 0, 255);
 COLORREF ButtonTextColor() { return GetSysColor(COLOR_BTNTEXT); }
-
-// The captions' font: the dialog font Windows gives every dialog, 8 points at the window's
-// DPI. The layout's widths were made for it; the larger message font of recent Windows
-// versions would cut "Line width" short.
-win32::UniqueFont DialogFont(UINT dpi) {
-  LOGFONTW font{};
-  font.lfHeight = -MulDiv(8, static_cast<int>(dpi), 72);
-  font.lfWeight = FW_NORMAL;
-  font.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynW(font.lfFaceName, L"MS Shell Dlg 2", LF_FACESIZE);
-  return win32::UniqueFont(CreateFontIndirectW(&font));
-}
 
 }  // namespace
 
@@ -208,8 +197,11 @@ void Form1::CreateControls() {
   link_.Attach(Label1.hwnd, [this] { Label1_MouseMove(); }, [this] { Label1_Click(); });
 }
 
+// The captions' font: the dialog font Windows gives every dialog, 8 points at the window's
+// DPI. The layout's widths were made for it; the larger message font of recent Windows
+// versions would cut "Line width" short.
 void Form1::ApplyFont() {
-  font_ = DialogFont(dpi_);
+  font_ = win32::CreateDialogFont(dpi_);
   for (const ControlLayout& layout : kLayout) SetFont(GetDlgItem(hwnd_, layout.id), font_.get());
 }
 

@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +19,9 @@
 
 #include "sim/client/control_client.h"
 #include "sim/client/server_process.h"
-#include "tests/windows/ui/driver.h"
-#include "tests/windows/ui/threads.h"
+#include "bench/output.h"
+#include "driver/driver.h"
+#include "driver/threads.h"
 #include "win32/unique.h"
 
 namespace {
@@ -69,73 +71,92 @@ struct Watch {
     known = std::move(now);
   }
 };
-}  // namespace
 
-int wmain(int argc, wchar_t** argv) {
-  if (argc < 3) Fail("usage: quorvel_thread_probe.exe IDLE_SECONDS ASK(0|1) SIZE...");
-  const int idle = _wtoi(argv[1]);
-  const bool wmnull = _wtoi(argv[2]) != 0;
+// quorvel.exe's main window and its Match button, once it shows.
+struct Shown {
+  HWND form = nullptr;
+  HWND match = nullptr;
+};
+
+Shown WaitForWindow(const uitest::ChildProcess& quorvel) {
+  Shown shown;
+  uitest::WaitUntil([&] {
+    for (HWND w : uitest::TopLevelWindows(quorvel.id()))
+      if (IsWindowVisible(w) && uitest::ClassOf(w) == L"Quorvel.Form1") shown.form = w;
+    return shown.form != nullptr;
+  });
+  if (!shown.form) Fail("no window");
+  shown.match = uitest::ChildWithText(shown.form, L"&Match");
+  return shown;
+}
+
+// Looks every 200 ms for `seconds`.
+void WatchFor(Watch& watch, const char* phase, int seconds) {
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  while (Clock::now() < end) {
+    watch.Look(phase, 0);
+    Sleep(200);
+  }
+}
+
+// One Match over the first `size` elements, watched every 100 ms until its last call.
+void MatchOnce(hostsim::ServerProcess& hostsim, const Shown& window, Watch& watch, int size, bool wmnull) {
+  std::string select = "select Sheet1";
+  for (int i = 1; i <= size; ++i) select += " d" + std::to_string(i);
+  hostsim.Send(select);
+  hostsim.Send("clear stats");
+  const long expected = 9L * size + 3;  // nine calls an element, three of the run's own
+  char phase[64];
+  std::snprintf(phase, sizeof phase, "Match of %d", size);
+  std::printf("%8.2f s %s starts, %.2f MiB\n", Now(), phase, Pagefile(watch.process));
+  uitest::PostClick(window.match);
+  int asked = 0;
+  long calls = 0;
+  while ((calls = Invokes(hostsim)) < expected) {
+    if (wmnull) {
+      DWORD_PTR r = 0;
+      SendMessageTimeoutW(window.form, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &r);
+      ++asked;
+    }
+    watch.Look(phase, calls);
+    Sleep(100);
+  }
+  watch.Look(phase, calls);
+  std::printf("%8.2f s %s ends (%ld calls, %d WM_NULL), %.2f MiB\n", Now(), phase, calls, asked,
+              Pagefile(watch.process));
+}
+
+std::string Scenario() {
   std::string text = "document Sheet1\n"
                      "element Sheet1 source type=0x9D650A00 layer=\"Walls\" color=255 width=0.5 dash=\"Dash\"\n";
   for (int i = 1; i <= 5000; ++i)
     text += "element Sheet1 d" + std::to_string(i) + " type=0x2D4E13C0 layer=\"Default\" width=0.25\n";
-  text += "select Sheet1 source\nlog off\n";
-  hostsim::ServerProcess hostsim(hostsim::WindowsPath(QUORVEL_HOSTSIM_EXE), text);
+  return text + "select Sheet1 source\nlog off\n";
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  bench::StreamLines();
+  if (argc < 3) Fail("usage: quorvel_thread_probe.exe IDLE_SECONDS ASK(0|1) SIZE...");
+  const int idle = _wtoi(argv[1]);
+  const bool wmnull = _wtoi(argv[2]) != 0;
+  hostsim::ServerProcess hostsim(hostsim::WindowsPath(QUORVEL_HOSTSIM_EXE), Scenario());
   if (!hostsim.failure().empty()) Fail(hostsim.failure());
   auto quorvel = uitest::ChildProcess::Start(hostsim::WindowsPath(QUORVEL_EXE));
   win32::UniqueHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, quorvel.id()));
-  HWND form = nullptr;
-  uitest::WaitUntil([&] {
-    for (HWND w : uitest::TopLevelWindows(quorvel.id()))
-      if (IsWindowVisible(w) && uitest::ClassOf(w) == L"Quorvel.Form1") form = w;
-    return form != nullptr;
-  });
-  if (!form) Fail("no window");
-  HWND match = uitest::ChildWithText(form, L"&Match");
+  const Shown window = WaitForWindow(quorvel);
   Watch watch{process.get(), quorvel.id(), {}, 0};
   std::printf("%8.2f s shown, pid 0x%lx\n", Now(), static_cast<unsigned long>(quorvel.id()));
   for (const auto& t : uitest::ThreadsOf(process.get(), quorvel.id()))
     std::printf("         at start: %s\n", uitest::Describe(t).c_str());
   watch.Look("shown", 0);
-  const auto idleEnd = Clock::now() + std::chrono::seconds(idle);
-  while (Clock::now() < idleEnd) {
-    watch.Look("idle", 0);
-    Sleep(200);
-  }
-  for (int a = 3; a < argc; ++a) {
-    const int size = _wtoi(argv[a]);
-    std::string select = "select Sheet1";
-    for (int i = 1; i <= size; ++i) select += " d" + std::to_string(i);
-    hostsim.Send(select);
-    hostsim.Send("clear stats");
-    const long expected = 9L * size + 3;  // nine calls an element, three of the run's own
-    char phase[64];
-    std::snprintf(phase, sizeof phase, "Match of %d", size);
-    std::printf("%8.2f s %s starts, %.2f MiB\n", Now(), phase, Pagefile(process.get()));
-    uitest::PostClick(match);
-    int asked = 0;
-    long calls = 0;
-    while ((calls = Invokes(hostsim)) < expected) {
-      if (wmnull) {
-        DWORD_PTR r = 0;
-        SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &r);
-        ++asked;
-      }
-      watch.Look(phase, calls);
-      Sleep(100);
-    }
-    watch.Look(phase, calls);
-    std::printf("%8.2f s %s ends (%ld calls, %d WM_NULL), %.2f MiB\n", Now(), phase, calls, asked,
-                Pagefile(process.get()));
-  }
-  const auto tail = Clock::now() + std::chrono::seconds(20);
-  while (Clock::now() < tail) {
-    watch.Look("after", 0);
-    Sleep(200);
-  }
+  WatchFor(watch, "idle", idle);
+  for (int a = 3; a < argc; ++a) MatchOnce(hostsim, window, watch, std::min(5000, _wtoi(argv[a])), wmnull);
+  WatchFor(watch, "after", 20);
   for (const auto& t : uitest::ThreadsOf(process.get(), quorvel.id()))
     std::printf("         at end: %s\n", uitest::Describe(t).c_str());
-  PostMessageW(form, WM_CLOSE, 0, 0);
+  PostMessageW(window.form, WM_CLOSE, 0, 0);
   quorvel.WaitForExit(std::chrono::seconds(5));
   return 0;
 }

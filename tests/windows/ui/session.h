@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sim/client/server_process.h"
-#include "tests/windows/ui/driver.h"
+#include "driver/driver.h"
 
 namespace uitest {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "sim/client/server_process.h"
-#include "tests/windows/ui/driver.h"
+#include "driver/driver.h"
 #include "tests/windows/ui/session.h"
 
 namespace uitest {

@@ -1,5 +1,6 @@
-// What the window tests use to look at another process's windows the way a user would: start
-// the exes, find their windows, read texts, styles, rectangles and pixels, and give input.
+// What the window tests and the benchmarks use to look at another process's windows the way a
+// user would: start the exes, find their windows, read texts, styles, rectangles and pixels,
+// and give input.
 #pragma once
 
 #include <windows.h>

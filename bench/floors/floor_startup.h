@@ -44,6 +44,8 @@ inline ComPtr<IDispatch> ObjectOf(const UniqueVariant& value, const GUID* iid = 
 
 struct Attached {
   ComPtr<IDispatch> application, document, selection, source;
+  // The source's properties as the host gave them, for a Match to write.
+  UniqueVariant layer, color, width, dashName;
 };
 
 // Attach, members 2, 70 and 39, the count three times, Item(VT_I2 1), "Type", "Layer", and
@@ -72,9 +74,10 @@ inline Attached ConnectAndCapture() {
   held.source = ObjectOf(Read(held.selection.Get(), se::selection::kItem.id, &position, 1));
   IDispatch* source = held.source.Get();
   ReadByName(source, L"Type");
-  ReadByName(source, L"Layer");
-  for (const wchar_t* property : {L"LinearColor", L"Width", L"DashName"})
-    ReadByName(ObjectOf(ReadByName(source, L"Style")).Get(), property);
+  held.layer = ReadByName(source, L"Layer");
+  held.color = ReadByName(ObjectOf(ReadByName(source, L"Style")).Get(), L"LinearColor");
+  held.width = ReadByName(ObjectOf(ReadByName(source, L"Style")).Get(), L"Width");
+  held.dashName = ReadByName(ObjectOf(ReadByName(source, L"Style")).Get(), L"DashName");
   return held;
 }
 
@@ -83,9 +86,9 @@ inline constexpr int kWidth = 207, kHeight = 171;
 
 // Made at the origin and then topmost and centred, as quorvel.exe places its window before it
 // asks the host anything.
-inline HWND CreateBareWindow(HINSTANCE instance, const wchar_t* className) {
+inline HWND CreateBareWindow(HINSTANCE instance, const wchar_t* className, WNDPROC procedure = DefWindowProcW) {
   WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = instance;
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = className;

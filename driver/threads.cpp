@@ -1,4 +1,4 @@
-#include "tests/windows/ui/threads.h"
+#include "driver/threads.h"
 
 #include <psapi.h>
 #include <tlhelp32.h>

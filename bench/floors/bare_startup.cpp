@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "win32/com.h"
-#include "tests/windows/ui/floor_startup.h"
+#include "bench/floors/floor_startup.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   win32::UniqueCoInitialize apartment;

@@ -3,7 +3,7 @@
 // user would make them. Before and after, the figures that show a leak: the program's
 // handles, GDI and USER objects and private bytes, and the objects hostsim has handed to it
 // that it still holds. Ends with one line per figure and a verdict. Not a test (it takes
-// minutes); scripts/soak runs it:
+// two to four minutes here); scripts/soak runs it:
 //
 //   quorvel_soak.exe [matches] [help trips]      (default 500 and 100)
 #include <windows.h>
@@ -23,8 +23,9 @@
 
 #include "sim/client/control_client.h"
 #include "sim/client/server_process.h"
-#include "tests/windows/ui/driver.h"
-#include "tests/windows/ui/threads.h"
+#include "bench/output.h"
+#include "driver/driver.h"
+#include "driver/threads.h"
 #include "win32/unique.h"
 
 namespace {
@@ -230,9 +231,11 @@ bool SameThreads(const Snapshot& a, const Snapshot& b) {
 // each one's stack weighs about 1 MiB in the memory figure: the threads must also have
 // stayed the same for longer than that.
 Snapshot TakeSettled(HANDLE process, DWORD processId, hostsim::ServerProcess& hostsim) {
-  constexpr auto kThreadsSettle = 6s, kLongest = 20s;
+  constexpr auto kThreadsSettle = 6s, kLongest = 20s, kSayStillWaiting = 10s;
+  std::printf("reading the figures once the program's threads have stayed the same for 6 s (at most 20 s)\n");
   const auto started = std::chrono::steady_clock::now();
   auto threadsSince = started;
+  bool said = false;
   Snapshot last = Take(process, processId, hostsim);
   for (;;) {
     Sleep(250);
@@ -242,6 +245,11 @@ Snapshot TakeSettled(HANDLE process, DWORD processId, hostsim::ServerProcess& ho
     const bool settled = SameCounts(last, next) && now - threadsSince >= kThreadsSettle;
     last = std::move(next);
     if (settled || now - started >= kLongest) return last;
+    if (!said && now - started >= kSayStillWaiting) {
+      std::printf("still waiting: the threads last changed %.1f s ago\n",
+                  std::chrono::duration<double>(now - threadsSince).count());
+      said = true;
+    }
   }
 }
 
@@ -376,73 +384,76 @@ bool Verdict(const char* what, const Chosen& chosen, double allowed, bool bytes 
   return holds;
 }
 
-}  // namespace
+// --- the run ------------------------------------------------------------------------------
 
-int wmain(int argc, wchar_t** argv) {
-  const int matches = argc > 1 ? std::max(1, _wtoi(argv[1])) : 500;
-  const int helpTrips = argc > 2 ? std::max(0, _wtoi(argv[2])) : 100;
+// quorvel.exe and what is read of it, for the run's length.
+struct Watched {
+  hostsim::ServerProcess& hostsim;
+  uitest::ChildProcess& quorvel;
+  HANDLE process;
 
-  // The pointer out of the way: a check box's tooltip that pops up under it holds GDI
-  // objects for as long as it shows, which would count as growth.
-  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-  hostsim::ServerProcess hostsim(hostsim::WindowsPath(HOSTSIM_EXE), Scenario());
-  if (!hostsim.failure().empty()) Fail("hostsim: " + hostsim.failure());
-  uitest::ChildProcess quorvel = uitest::ChildProcess::Start(hostsim::WindowsPath(QUORVEL_EXE));
-  if (!quorvel.running()) Fail("quorvel.exe did not start");
-  const UniqueHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, quorvel.id()));
-  if (!process) Fail("quorvel.exe cannot be looked at: error " + std::to_string(GetLastError()));
+  Snapshot Now() { return Take(process, quorvel.id(), hostsim); }
+  Snapshot Settled() { return TakeSettled(process, quorvel.id(), hostsim); }
+};
 
-  Session session(hostsim, quorvel);
-  hostsim.Send(kDestinations);
-
-  // A warm-up first: what is set up once is no growth. The help picture is drawn at the
-  // first trip and kept, the controls' look in each of their states is made when first
-  // drawn, and the heaps take a few dozen Matches to reach their working size.
-  const Snapshot start = TakeSettled(process.get(), quorvel.id(), hostsim);
+// What is set up once is no growth: the help picture is drawn at the first trip and kept, the
+// controls' look in each of their states is made when first drawn, and the heaps take a few
+// dozen Matches to reach their working size. Returns the figures after it.
+Snapshot WarmUp(Session& session, Watched& watched) {
+  const Snapshot start = watched.Settled();
   constexpr int kWarmUpMatches = 48, kWarmUpTrips = 25;
-  for (int i = 0; i < kWarmUpMatches; ++i) session.Match(static_cast<unsigned>(i) % 16);
+  std::printf("warm-up: %d Matches and %d help trips, about 15 s\n", kWarmUpMatches, kWarmUpTrips);
+  for (int i = 0; i < kWarmUpMatches; ++i) {
+    session.Match(static_cast<unsigned>(i) % 16);
+    if ((i + 1) % 16 == 0) std::printf("warm-up: %d Matches made\n", i + 1);
+  }
   for (int i = 0; i < kWarmUpTrips; ++i) session.HelpTrip();
-  const Snapshot before = TakeSettled(process.get(), quorvel.id(), hostsim);
+  const Snapshot before = watched.Settled();
   std::printf("warm-up, %d Matches and %d help trips: GDI handle table %s -> %s, PagefileUsage %s -> %s, "
               "threads %s -> %s\n",
               kWarmUpMatches, kWarmUpTrips, Shown(start.gdiTable).c_str(), Shown(before.gdiTable).c_str(),
               Shown(start.memory.pagefile).c_str(), Shown(before.memory.pagefile).c_str(),
               Shown(start.threads).c_str(), Shown(before.threads).c_str());
+  return before;
+}
 
+// Along the way, so that a steady growth shows apart from a one-time step.
+void PrintAlongTheWay(Watched& watched, int matchesMade, int tripsMade) {
+  const Snapshot now = watched.Now();
+  std::printf("after %d Matches and %d help trips:", matchesMade, tripsMade);
+  for (const auto& [name, reading] : {std::pair<const char*, const Reading&>{"handles", now.handlesListed},
+                                      {"GDI table", now.gdiTable},
+                                      {"windows", now.windows},
+                                      {"threads", now.threads},
+                                      {"PagefileUsage", now.memory.pagefile},
+                                      {"host objects", now.hostObjects}})
+    if (reading.value) std::printf(" %s %.0f", name, *reading.value);
+  std::printf("\n");
+}
+
+// The Matches with the help trips spread evenly among them; a line every twentieth of the
+// Matches, and sooner when they go slowly. Returns how long it took, in seconds.
+double Soak(Session& session, Watched& watched, int matches, int helpTrips) {
   const auto started = std::chrono::steady_clock::now();
-  // Help trips spread evenly among the Matches.
+  bench::Silence silence;
   int tripsMade = 0;
+  const auto tripsDue = [&](int matchesMade) {
+    return tripsMade < helpTrips &&
+           static_cast<long long>(tripsMade) * matches <= static_cast<long long>(matchesMade) * helpTrips;
+  };
   for (int i = 0; i < matches; ++i) {
     session.Match(static_cast<unsigned>(i) % 16);
-    while (tripsMade < helpTrips && static_cast<long long>(tripsMade) * matches <= static_cast<long long>(i) * helpTrips) {
-      session.HelpTrip();
-      ++tripsMade;
-    }
-    // Along the way, so that a steady growth shows apart from a one-time step.
-    if ((i + 1) % std::max(1, matches / 10) == 0) {
-      const Snapshot now = Take(process.get(), quorvel.id(), hostsim);
-      std::printf("after %d Matches and %d help trips:", i + 1, tripsMade);
-      for (const auto& [name, reading] : {std::pair<const char*, const Reading&>{"handles", now.handlesListed},
-                                          {"GDI table", now.gdiTable},
-                                          {"windows", now.windows},
-                                          {"threads", now.threads},
-                                          {"PagefileUsage", now.memory.pagefile},
-                                          {"host objects", now.hostObjects}})
-        if (reading.value) std::printf(" %s %.0f", name, *reading.value);
-      std::printf("\n");
-      std::fflush(stdout);
+    for (; tripsDue(i); ++tripsMade) session.HelpTrip();
+    if ((i + 1) % std::max(1, matches / 20) == 0 || silence.TooLong()) {
+      PrintAlongTheWay(watched, i + 1, tripsMade);
+      silence.Broken();
     }
   }
-  while (tripsMade < helpTrips) {
-    session.HelpTrip();
-    ++tripsMade;
-  }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  const Snapshot after = TakeSettled(process.get(), quorvel.id(), hostsim);
+  for (; tripsMade < helpTrips; ++tripsMade) session.HelpTrip();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
 
-  std::printf("soak: %d Matches over a selection of 10 (8 eligible) with the boxes in 16 states, and %d help "
-              "trips, in %.1f s\n",
-              matches, tripsMade, seconds);
+void PrintFigures(const Snapshot& before, const Snapshot& after) {
   PrintFigure("handles (GetProcessHandleCount)", before.handles, after.handles);
   PrintFigure("handles (the system's handle list)", before.handlesListed, after.handlesListed);
   PrintFigure("GDI objects (GetGuiResources)", before.gdi, after.gdi);
@@ -468,7 +479,10 @@ int wmain(int argc, wchar_t** argv) {
   for (const uitest::ThreadInfo& thread : uitest::NewThreads(before.threadList, after.threadList))
     std::printf("thread after that was not there before: %s\n", uitest::Describe(thread).c_str());
   PrintFigure("host objects held by quorvel.exe (hostsim live)", before.hostObjects, after.hostObjects);
+}
 
+// The verdict block: one line per figure, then the whole.
+bool PrintVerdicts(const Snapshot& before, const Snapshot& after) {
   bool holds = true;
   holds &= Verdict("host objects", FirstAvailable({{"hostsim live", before.hostObjects, after.hostObjects}}), 0);
   holds &= Verdict("GDI objects",
@@ -488,6 +502,40 @@ int wmain(int argc, wchar_t** argv) {
                                    {"PagefileUsage", before.memory.pagefile, after.memory.pagefile}}),
                    1024.0 * 1024.0, true);
   std::printf("soak verdict: %s\n", holds ? "nothing grows" : "something grows");
+  return holds;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  bench::StreamLines();
+  const int matches = argc > 1 ? std::max(1, _wtoi(argv[1])) : 500;
+  const int helpTrips = argc > 2 ? std::max(0, _wtoi(argv[2])) : 100;
+
+  // The pointer out of the way: a check box's tooltip that pops up under it holds GDI
+  // objects for as long as it shows, which would count as growth.
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+  hostsim::ServerProcess hostsim(hostsim::WindowsPath(HOSTSIM_EXE), Scenario());
+  if (!hostsim.failure().empty()) Fail("hostsim: " + hostsim.failure());
+  uitest::ChildProcess quorvel = uitest::ChildProcess::Start(hostsim::WindowsPath(QUORVEL_EXE));
+  if (!quorvel.running()) Fail("quorvel.exe did not start");
+  const UniqueHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, quorvel.id()));
+  if (!process) Fail("quorvel.exe cannot be looked at: error " + std::to_string(GetLastError()));
+
+  Session session(hostsim, quorvel);
+  hostsim.Send(kDestinations);
+  Watched watched{hostsim, quorvel, process.get()};
+
+  const Snapshot before = WarmUp(session, watched);
+  std::printf("soak: %d Matches and %d help trips, a line every twentieth\n", matches, helpTrips);
+  const double seconds = Soak(session, watched, matches, helpTrips);
+  const Snapshot after = watched.Settled();
+
+  std::printf("soak: %d Matches over a selection of 10 (8 eligible) with the boxes in 16 states, and %d help "
+              "trips, in %.1f s\n",
+              matches, helpTrips, seconds);
+  PrintFigures(before, after);
+  const bool holds = PrintVerdicts(before, after);
 
   session.Close();
   quorvel.WaitForExit(5s);

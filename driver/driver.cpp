@@ -1,4 +1,4 @@
-#include "tests/windows/ui/driver.h"
+#include "driver/driver.h"
 
 #include <tlhelp32.h>
 
