@@ -9,26 +9,8 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cwchar>
-#include <iterator>
 
-namespace {
-
-struct Search {
-  const wchar_t* text;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchText(HWND child, LPARAM searchPointer) {
-  Search& search = *reinterpret_cast<Search*>(searchPointer);
-  wchar_t text[256];
-  GetWindowTextW(child, text, static_cast<int>(std::size(text)));
-  if (std::wcscmp(text, search.text) != 0) return TRUE;
-  search.found = child;
-  return FALSE;
-}
-
-}  // namespace
+#include "driver/driver.h"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
@@ -37,15 +19,14 @@ int wmain(int argc, wchar_t** argv) {
   }
   // In physical pixels, the display's own, rather than scaled to 96 dpi.
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-  Search search{argv[2]};
-  if (const HWND window = FindWindowW(nullptr, argv[1]))
-    EnumChildWindows(window, &MatchText, reinterpret_cast<LPARAM>(&search));
-  if (!search.found) {
+  const HWND window = FindWindowW(nullptr, argv[1]);
+  const HWND control = window ? uitest::ChildWithText(window, argv[2]) : nullptr;
+  if (!control) {
     std::fwprintf(stderr, L"control_at: no window \"%ls\" with a control \"%ls\"\n", argv[1], argv[2]);
     return 1;
   }
   RECT rect{};
-  GetWindowRect(search.found, &rect);
+  GetWindowRect(control, &rect);
   std::printf("%ld %ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
   return 0;
 }
