@@ -38,7 +38,7 @@ failures=0
 # exe | plan | exit code | starts | restarts counted | a line the output must hold
 cases=(
   "test.exe|pass|0|1|0|PASSED"
-  "test.exe|never:53 pass|0|2|1|Wine did not start test.exe --gtest_filter=A.B (exit code 53, none of its code ran): starting it again"
+  "test.exe|never:53 pass|0|2|1|Wine did not start test.exe --gtest_filter=A.B (exit code 53; none of its code ran): starting it again"
   "test.exe|never:0 pass|0|2|1|starting it again"
   "test.exe|never:53 never:53 never:53|53|3|2|test.exe --gtest_filter=A.B ended with exit code 53 without running any of its code, three times, having printed nothing"
   "test.exe|fail:1|1|1|0|Expected: 1, actual: 2"
