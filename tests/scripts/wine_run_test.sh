@@ -14,6 +14,7 @@ trap 'rm -rf "$work"' EXIT
 #   fail:CODE    the exe ran, printed a line, failed with CODE
 #   mute:CODE    the exe ran, printed nothing, failed with CODE; Wine wrote one error line
 #   killed       the exe ran and was killed (SIGKILL)
+#   unmarked:CODE the exe printed a line and failed with CODE, its marker lost
 mkdir -p "$work/bin"
 cat >"$work/bin/wine" <<'FAKE'
 #!/usr/bin/env bash
@@ -28,6 +29,7 @@ case $step in
   fail:*) ran; echo "Expected: 1, actual: 2"; exit "${step#*:}" ;;
   mute:*) ran; echo "0024:err:seh:dispatch_exception unhandled exception" >&2; exit "${step#*:}" ;;
   killed) ran; kill -9 $$ ;;
+  unmarked:*) echo "[ RUN      ] A.B"; exit "${step#*:}" ;;
 esac
 FAKE
 chmod +x "$work/bin/wine"
@@ -45,6 +47,7 @@ cases=(
   "test.exe|mute:5|5|1|0|test.exe --gtest_filter=A.B ended with exit code 5, having printed nothing"
   "test.exe|mute:5|5|1|0|  0024:err:seh:dispatch_exception unhandled exception"
   "test.exe|killed|137|1|0|test.exe --gtest_filter=A.B was killed by signal 9 (KILL)"
+  "test.exe|unmarked:1 pass|1|1|0|test.exe --gtest_filter=A.B ended with exit code 1, leaving no start marker"
   "other.exe|never:53 pass|53|1|0|"
 )
 for row in "${cases[@]}"; do
