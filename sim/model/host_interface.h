@@ -45,9 +45,7 @@ inline constexpr host::Member kMembers[] = {kCount, kItem, kClosingCall1, kClosi
 
 // Elements and their style objects are plain automation objects, reached by name.
 namespace element {
-inline constexpr std::u16string_view kType = u"Type";
-inline constexpr std::u16string_view kLayer = u"Layer";
-inline constexpr std::u16string_view kStyle = u"Style";
+inline constexpr std::u16string_view kType = u"Type", kLayer = u"Layer", kStyle = u"Style";
 inline constexpr std::u16string_view kMembers[] = {kType, kLayer, kStyle};
 
 // "Type" as the host answers it for its drawing elements, given here as the 32-bit patterns
@@ -61,9 +59,7 @@ inline constexpr std::array<std::int32_t, 7> kDrawingTypeCodes{
 }  // namespace element
 
 namespace style {
-inline constexpr std::u16string_view kLinearColor = u"LinearColor";
-inline constexpr std::u16string_view kWidth = u"Width";
-inline constexpr std::u16string_view kDashName = u"DashName";
+inline constexpr std::u16string_view kLinearColor = u"LinearColor", kWidth = u"Width", kDashName = u"DashName";
 inline constexpr std::u16string_view kMembers[] = {kLinearColor, kWidth, kDashName};
 }  // namespace style
 
