@@ -60,25 +60,25 @@ struct Drawing {
       names.push_back(e.name);
       host.AddElement("Draft1", std::move(e));
     }
-    logic.ConnectAndCapture();
+    session.ConnectAndCapture();
     host.Select("Draft1", names);
     host.SetLogging(false);
   }
   sim::Host host;
   AllTicked form;
-  core::HostSession logic{host, form};
+  core::HostSession session{host, form};
 };
 
 // The same host calls as a Match, with nothing of the tool around them.
 void RawLoop(Drawing& d) {
-  const core::WorkingState& s = d.logic.state();
+  const core::WorkingState& working = d.session.state();
   host::Ref sel =
-      s.objDoc.Get(se::document::kSelection).AsObject(se::document::kSelection.name).Query(se::kSelectionIid);
+      working.objDoc.Get(se::document::kSelection).AsObject(se::document::kSelection.name).Query(se::kSelectionIid);
   std::int32_t n = d.host.ToInt32(sel.Get(se::selection::kCount), se::selection::kCount.name);
-  const host::Value layer = host::Value::Str(s.strLayer);
-  const host::Value color = host::Value::I4(s.lngColor);
-  const host::Value width = host::Value::R8(s.dblWidth);
-  const host::Value dash = host::Value::Str(s.strDashName);
+  const host::Value layer = host::Value::Str(working.strLayer);
+  const host::Value color = host::Value::I4(working.lngColor);
+  const host::Value width = host::Value::R8(working.dblWidth);
+  const host::Value dash = host::Value::Str(working.strDashName);
   host::Ref element;
   for (std::int32_t i = 1; i <= n; ++i) {
     element = sel.Get(se::selection::kItem, {host::Value::I4(i)}).AsObject(se::selection::kItem.name);
@@ -94,7 +94,7 @@ void RawLoop(Drawing& d) {
 
 void BM_Match(benchmark::State& state) {
   Drawing d;
-  for (auto _ : state) d.logic.CopySourceStyle();
+  for (auto _ : state) d.session.CopySourceStyle();
   state.SetItemsProcessed(state.iterations() * kElements);
 }
 
@@ -112,7 +112,7 @@ double CallsPerElement(int ineligible) {
   Drawing d(ineligible);
   d.host.SetLogging(true);
   d.host.ClearCalls();
-  d.logic.CopySourceStyle();
+  d.session.CopySourceStyle();
   std::size_t perElement = 0;
   for (const sim::CallRecord& c : d.host.calls())
     if (c.kind != sim::CallKind::Release && c.object != "Draft1" && c.object != "Draft1.selection") ++perElement;
@@ -134,15 +134,15 @@ constexpr int kRunsPerRound = 5;
 
 bench::RoundRatios MatchOverRaw(int rounds) {
   Drawing d;
-  d.logic.CopySourceStyle();  // unmeasured: the first run touches every element first
+  d.session.CopySourceStyle();  // unmeasured: the first run touches every element first
   RawLoop(d);
   bench::RoundRatios ratios;
   for (int round = 0; round < rounds; ++round) {
     std::vector<double> match, raw;
     for (int i = 0; i < kRunsPerRound; ++i) {
-      if (i % 2 == 0) match.push_back(Milliseconds([&] { d.logic.CopySourceStyle(); }));
+      if (i % 2 == 0) match.push_back(Milliseconds([&] { d.session.CopySourceStyle(); }));
       raw.push_back(Milliseconds([&] { RawLoop(d); }));
-      if (i % 2 == 1) match.push_back(Milliseconds([&] { d.logic.CopySourceStyle(); }));
+      if (i % 2 == 1) match.push_back(Milliseconds([&] { d.session.CopySourceStyle(); }));
     }
     ratios.Add(bench::Median(match), bench::Median(raw));
   }
