@@ -226,7 +226,11 @@ void Form1::OnDpiChanged(UINT dpi, const RECT& suggested) {
 void Form1::Form_Load() {
   MakeTopmost(hwnd_);
   CentreOnPrimaryScreen(hwnd_);
-  session_.ConnectAndCapture();
+  const core::StartUpOutcome outcome = session_.ConnectAndCapture();
+  if (outcome.message) {
+    ShowMessage(outcome.message->text, outcome.message->icon);
+    EndProgramAtOnce();
+  }
   ShowWhatWasCaptured();
 }
 
@@ -275,12 +279,12 @@ void Form1::ShowMessage(std::u16string_view text, core::MessageIcon icon) {
   MessageBoxW(owner, body.c_str(), title.c_str(), MB_OK | static_cast<UINT>(icon));
 }
 
-int Form1::CheckValue(core::Property property) { return checkBoxes_[property].Value(); }
-
-void Form1::EndProgramAtOnce() {
-  // Leaves from where it is called: no further window message, no Unload.
-  ExitProcess(0);
+int Form1::CheckValue(core::Property property) {
+  static_assert(core::kTicked == BST_CHECKED);
+  return checkBoxes_[property].Value();
 }
+
+void Form1::EndProgramAtOnce() { ExitProcess(0); }
 
 // ---- Input ----
 
@@ -374,6 +378,9 @@ void Form1::OnCloseRequest() {
   Form_Unload();
 }
 
-void Form1::Form_Unload() { session_.CleanUp1(); }
+void Form1::Form_Unload() {
+  session_.CleanUp1();
+  EndProgramAtOnce();
+}
 
 }  // namespace ui

@@ -31,7 +31,8 @@ class Form1 final : public core::FormPort {
   ~Form1();
 
   // The Load event: topmost, centred, then the start-up sequence. Returns only when the
-  // window is to be shown; a failed start-up check ends the program inside.
+  // window is to be shown; after a failed start-up check it shows the check's message and
+  // ends the program.
   void Form_Load();
   // Shows the window, and once it has painted adds what only hovering shows.
   void Show();
@@ -44,7 +45,6 @@ class Form1 final : public core::FormPort {
   // core::FormPort
   void ShowMessage(std::u16string_view text, core::MessageIcon icon) override;
   int CheckValue(core::Property property) override;
-  [[noreturn]] void EndProgramAtOnce() override;
 
  private:
   template <class Window>
@@ -61,6 +61,8 @@ class Form1 final : public core::FormPort {
   void OnGetMinMaxInfo(MINMAXINFO& limits) const;
   // The close box, WM_CLOSE and the end of the session: unloads, unless already unloading.
   void OnCloseRequest();
+  // Leaves from where it is called: no further window message, no Unload.
+  [[noreturn]] void EndProgramAtOnce();
 
   // The events of the window and its controls.
   void cmdOK_Click();

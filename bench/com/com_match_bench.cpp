@@ -66,7 +66,6 @@ class BenchForm final : public core::FormPort {
     Fail("the program showed \"" + host::ToAsciiLossy(text) + "\"");
   }
   int CheckValue(core::Property) override { return core::kTicked; }
-  [[noreturn]] void EndProgramAtOnce() override { Fail("the program ended at start-up"); }
 };
 
 // --- measuring ---------------------------------------------------------------------------
@@ -352,7 +351,8 @@ struct InProcess {
   IDispatch* document = nullptr;
 
   InProcess() {
-    session.ConnectAndCapture();
+    const core::StartUpOutcome outcome = session.ConnectAndCapture();
+    if (outcome.message) Fail("start-up stopped at \"" + host::ToAsciiLossy(outcome.message->text) + "\"");
     const core::WorkingState& state = session.state();
     layer = win32::MakeBstr(state.strLayer);
     dashName = win32::MakeBstr(state.strDashName);
