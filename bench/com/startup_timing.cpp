@@ -30,10 +30,10 @@ using Clock = std::chrono::steady_clock;
 // Milliseconds until the process has a visible top-level window; -1 when it never shows one.
 double TimeToWindow(const std::wstring& exe) {
   const auto start = Clock::now();
-  uitest::ChildProcess process = uitest::ChildProcess::Start(exe);
+  driver::ChildProcess process = driver::ChildProcess::Start(exe);
   bool shown = false;
-  while (!shown && process.running() && Clock::now() - start < uitest::kPatience) {
-    for (HWND window : uitest::TopLevelWindows(process.id()))
+  while (!shown && process.running() && Clock::now() - start < driver::kPatience) {
+    for (HWND window : driver::TopLevelWindows(process.id()))
       if (IsWindowVisible(window)) shown = true;
     if (!shown) Sleep(1);
   }

@@ -9,6 +9,8 @@
 
 namespace uitest {
 
+using namespace driver;
+
 using namespace std::chrono_literals;
 namespace {
 

@@ -54,7 +54,7 @@ class MainWindow : public testing::Test {
 
   // A control of the main window by its caption (a picture by its accessible name).
   HWND Control(std::wstring_view text) const {
-    const HWND control = ChildWithText(form_, text);
+    const HWND control = driver::ChildWithText(form_, text);
     EXPECT_TRUE(control) << "no control " << Narrow(text);
     return control;
   }
@@ -68,7 +68,7 @@ class MainWindow : public testing::Test {
   LRESULT Ticked(std::wstring_view box) const { return SendMessageW(Control(box), BM_GETCHECK, 0, 0); }
 
   std::unique_ptr<HostSim> host_;
-  std::optional<ChildProcess> quorvel_;  // after host_: ended before hostsim is
+  std::optional<driver::ChildProcess> quorvel_;  // after host_: ended before hostsim is
   HWND form_ = nullptr;
 };
 

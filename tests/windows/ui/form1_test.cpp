@@ -13,6 +13,8 @@
 
 namespace uitest {
 
+using namespace driver;
+
 using namespace std::chrono_literals;
 namespace {
 

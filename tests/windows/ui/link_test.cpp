@@ -11,6 +11,8 @@
 
 namespace uitest {
 
+using namespace driver;
+
 using namespace std::chrono_literals;
 namespace {
 
