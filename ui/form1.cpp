@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "core/captured_text.h"
 #include "ui/art/pictures.h"
-#include "ui/captured_text.h"
 #include "ui/placement.h"
 #include "ui/resource.h"
 #include "ui/twips.h"
@@ -251,7 +251,7 @@ void Form1::ShowWhatWasCaptured() {
       control.SetTicked(false);
       control.Enable(false);
     }
-    control.Describe(win32::WideString(DescribeCaptured(property, state)));
+    control.Describe(win32::WideString(core::DescribeCaptured(property, state)));
   }
   keys_.ForgetDisabledFocus();
 }
@@ -262,7 +262,7 @@ void Form1::AddTooltips() {
   tooltip_.Create(hwnd_);
   const core::WorkingState& state = session_.state();
   for (core::Property property : core::kProperties) {
-    const std::u16string text = DescribeCaptured(property, state);
+    const std::u16string text = core::DescribeCaptured(property, state);
     tooltip_.Add(checkBoxes_[property].hwnd, win32::WideString(text));
   }
 }
