@@ -3,6 +3,7 @@
 // pressing a control through its default action.
 #include <gtest/gtest.h>
 
+#include "quorvel_version.h"
 #include "tests/windows/ui/accessible_reading.h"
 #include "tests/windows/ui/form1_fixture.h"
 #include "ui/web_link_settings.h"
@@ -144,7 +145,7 @@ TEST_F(AssistiveTechnology, TheHelpScreenReadsItsTitleAndItsPage) {
             L"\x2022 Click the Match button.\n"
             L"\x2022 Keep clicking elements, check boxes and the Match button, in any order, for as long as "
             L"you need.\n"
-            L"Quorvel " QUORVEL_VERSION_TEXT L"\n"
+            L"Quorvel " QUORVEL_SHORT_VERSION_TEXT L"\n"
             L"Questions, ideas and new versions:\n"
             L"www.example.com/quorvel");
 
