@@ -37,6 +37,7 @@
 #include "host/com/com_object.h"
 #include "host/text.h"
 #include "sim/client/control_client.h"
+#include "bench/com/floor_layout.h"
 #include "sim/client/server_process.h"
 #include "win32/com.h"
 #include "win32/unique.h"
@@ -222,6 +223,8 @@ class WindowProgram {
 
   // Moves the window `dx` pixels across from where the program put it, so that programs
   // centred on the screen do not cover each other.
+  HWND window() const { return window_; }
+
   void MoveBy(int dx) const {
     RECT place{};
     GetWindowRect(window_, &place);
@@ -621,6 +624,14 @@ int wmain(int argc, wchar_t** argv) {
   if (!apartment.ok()) Fail("COM did not start");
   hostsim::ServerProcess hostsim(hostsim::WindowsPath(QUORVEL_HOSTSIM_EXE), Scenario());
   if (!hostsim.failure().empty()) Fail(hostsim.failure());
+  {
+    // The themed floor times a window with quorvel.exe's controls only while it has them.
+    const WindowProgram quorvel(hostsim, QUORVEL_EXE, L"Quorvel.Form1");
+    const WindowProgram floor(hostsim, THEMED_FLOOR_EXE, L"ThemedStartup");
+    if (const std::string differences = floor_layout::Differences(quorvel.window(), floor.window());
+        !differences.empty())
+      Fail("the themed floor's window is not quorvel.exe's:\n" + differences);
+  }
   InProcess here;
 
   const auto started = Clock::now();
