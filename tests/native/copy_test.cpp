@@ -1,4 +1,5 @@
 #include "tests/native/fixture.h"
+#include "tests/native/match_messages.h"
 
 namespace quorvel_test {
 namespace {
@@ -243,7 +244,7 @@ struct StopCase {
   const char* name;
   std::vector<std::string> selected;
   std::vector<Scripted> script;  // after start-up
-  std::u16string text;
+  std::u16string_view text;
 };
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
@@ -282,13 +283,10 @@ INSTANTIATE_TEST_SUITE_P(
                  u"object was needed.\n\nError 0x80020005.\n\nNothing was copied."},
         StopCase{"itemGivesNothing", {"line2", "circle"},
                  {Answer("Draft1.selection", "Item", host::Value()).OnUse(2)},
-                 u"Match stopped at object 2 of 2: Solid Edge gave nothing for \"Item\" at position 2, where an "
-                 u"object was needed.\n\nError 0x80020005.\n\nObject 1 keeps what was copied to it. Nothing was "
-                 u"copied to object 2."},
+                 match_message::kItemGaveNothingAtObject2Of2},
         StopCase{"styleGivesNothingOnTheFirstObject", {"line2"},
                  {Answer("line2", "Style", host::Value())},
-                 u"Match stopped at object 1 of 1: Solid Edge gave nothing for \"Style\", where an object was "
-                 u"needed.\n\nError 0x80020005.\n\nObject 1 already has its new layer."},
+                 match_message::kStyleGaveNothingAtObject1Of1},
         StopCase{"styleGivesANullObjectForTheColor", {"label", "circle"},
                  {Answer("circle", "Style", host::Value::Object({}))},
                  u"Match stopped at object 2 of 2: Solid Edge gave nothing for \"Style\", where an object was "
@@ -296,21 +294,16 @@ INSTANTIATE_TEST_SUITE_P(
                  u"new layer."},
         StopCase{"writeRefusedAfterTwoProperties", {"line2", "label", "circle"},
                  {Refuse("circle.style", "Width", host::hr::kException, u"Width is locked.")},
-                 u"Match stopped at object 3 of 3: Solid Edge refused to set \"Width\".\n\nWidth is locked. "
-                 u"(0x80020009)\n\nObjects 1 and 2 keep what was copied to them. Object 3 already has its new "
-                 u"layer and color."},
+                 match_message::kWidthLockedAtObject3Of3},
         StopCase{"busyAtTheFirstWrite", {"line2"},
                  {Refuse("line2", "Layer", host::hr::kRetryLater)},
-                 u"Match stopped at object 1 of 1: Solid Edge refused to set \"Layer\", because it stayed busy."
-                 u"\n\nError 0x8001010A.\n\nNothing was copied."},
+                 match_message::kBusyAtObject1Of1},
         StopCase{"closingCallRefused", {"line2", "circle"},
                  {Refuse("Draft1.selection", "member 9")},
-                 u"Match stopped after all 2 objects were processed: Solid Edge refused \"member 9\".\n\nError "
-                 u"0x80020009.\n\nEvery object keeps what was copied to it."},
+                 match_message::kMember9RefusedAfterAll2},
         StopCase{"closingCallRefusedAfterOneObject", {"label"},
                  {Refuse("Draft1.selection", "member 6", host::hr::kFail, u"Not now.")},
-                 u"Match stopped after the only object was processed: Solid Edge refused \"member 6\".\n\nNot now. "
-                 u"(0x80004005)\n\nThe object keeps what was copied to it."}),
+                 match_message::kMember6RefusedAfterTheOnly}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A host that has gone, and an object cut off from a host that still runs, which only a
@@ -318,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct CutOffCase {
   const char* name;
   std::vector<Scripted> refusals;
-  std::u16string text;
+  std::u16string_view text;
   int probes;  // reads of the application's active document after the failure
 };
 void PrintTo(const CutOffCase& c, std::ostream* os) { *os << c.name; }
@@ -334,11 +327,8 @@ TEST_P(MatchCutOff, SaysWhetherSolidEdgeOrOnlyTheDocumentIsGone) {
   EXPECT_EQ(CountCalls("app", "ActiveDocument"), GetParam().probes);
 }
 
-const std::u16string kDocumentClosed =
-    u"The Draft document Quorvel started with is no longer open in Solid Edge. Match stopped before the first "
-    u"object.\n\nNothing was copied.\n\nClose Quorvel, then select a source object in an open Draft document and "
-    u"start Quorvel again.";
-const std::u16string kGoneAtTheStart =
+constexpr std::u16string_view kDocumentClosed = match_message::kDocumentClosedBeforeTheFirst;
+constexpr std::u16string_view kGoneAtTheStart =
     u"Solid Edge is no longer running. Match stopped before the first object.\n\nStart Solid Edge and Quorvel "
     u"again to go on.";
 
@@ -361,10 +351,7 @@ std::vector<CutOffCase> CutOffCases() {
                    kDocumentClosed, 1});
   cases.push_back({"elementCutOff",
                    {Refuse("circle.style", "LinearColor", host::hr::kDisconnected)},
-                   u"Object 2 of 2 is no longer available in Solid Edge: it was deleted, or its drawing was closed. "
-                   u"Match stopped there.\n\nObject 1 keeps what was copied to it. Object 2 already has its new "
-                   u"layer.\n\nSelect the objects again and press Match. If the drawing was closed, close Quorvel "
-                   u"and start it again.",
+                   match_message::kElement2Of2CutOff,
                    1});
   cases.push_back({"closingCallCutOff",
                    {Refuse("Draft1.selection", "member 6", host::hr::kUnknownInterface)},
