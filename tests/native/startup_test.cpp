@@ -125,12 +125,32 @@ TEST_F(QuorvelTest, UnreadableStyleLeavesOnlyTheLayerCaptured) {
   EXPECT_EQ(state.strDashName, u"");
 }
 
-TEST_F(QuorvelTest, AColourThatDoesNotConvertFailsOnlyItsOwnUnit) {
-  Script({Refuse("source.style", "LinearColor")});
-  ASSERT_EQ(StartUp(), kAttached);
-  const core::CapturedProperties& captured = session.state().captured;
-  EXPECT_TRUE(captured[Property::Layer] && captured[Property::Width] && captured[Property::LineType]);
-  EXPECT_FALSE(captured[Property::Color]);
+// A colour the host refuses, or gives as something that is no 32-bit integer, fails its own
+// unit: the other three are still captured, and the colour keeps its initial value.
+TEST_F(QuorvelTest, AColourThatCannotBeCapturedFailsOnlyItsOwnUnit) {
+  const struct {
+    const char* what;
+    Scripted step;
+  } cases[] = {
+      {"refused", Refuse("source.style", "LinearColor")},
+      {"text that is no number", Answer("source.style", "LinearColor", host::Value::Str(u"red"))},
+      {"a number as text beyond 32 bits", Answer("source.style", "LinearColor", host::Value::Str(u"4294967296"))},
+      {"a double beyond 32 bits", Answer("source.style", "LinearColor", host::Value::R8(2147483648.0))},
+      {"a double below 32 bits", Answer("source.style", "LinearColor", host::Value::R8(-2147483649.0))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeForm form;
+    core::HostSession session{answering, form};
+    Script({c.step});
+    ASSERT_EQ(quorvel_test::StartUp(session), kAttached);
+    const core::WorkingState& state = session.state();
+    EXPECT_TRUE(state.captured[Property::Layer] && state.captured[Property::Width] &&
+                state.captured[Property::LineType]);
+    EXPECT_FALSE(state.captured[Property::Color]);
+    EXPECT_EQ(state.lngColor, 0);
+    EXPECT_EQ(state.dblWidth, 0.5);
+  }
 }
 
 TEST_F(QuorvelTest, AFailedCheckMakesNoFurtherHostCall) {
