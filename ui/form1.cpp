@@ -85,11 +85,12 @@ COLORREF ButtonTextColor() { return GetSysColor(COLOR_BTNTEXT); }
 
 }  // namespace
 
-Form1::Form1(HINSTANCE instance, host::Automation& automation)
+Form1::Form1(HINSTANCE instance, host::Automation& automation, ShellExecuteCall shellExecute)
     : instance_(instance),
       session_(automation, *this),
       pictures_{DibImage(art::LayersPicture()), DibImage(art::ColorsPicture()), DibImage(art::WidthsPicture()),
                 DibImage(art::LineTypesPicture())},
+      link_(std::move(shellExecute)),
       help_(instance) {
   const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&classes);
@@ -361,7 +362,7 @@ void Form1::frmHelp_Unloaded() {
 
 void Form1::Label1_Click() {
   if (unloading_) return;
-  OpenWebPage(hwnd_, kDownloadUrl);
+  link_.Open(hwnd_, kDownloadUrl);
 }
 
 void Form1::Label1_MouseMove() { SetLabel1Hovered(true); }

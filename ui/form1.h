@@ -24,8 +24,8 @@ namespace ui {
 
 class Form1 final : public core::FormPort {
  public:
-  // Creates the window and its controls, hidden.
-  Form1(HINSTANCE instance, host::Automation& automation);
+  // Creates the window and its controls, hidden. The link hands its page to `shellExecute`.
+  Form1(HINSTANCE instance, host::Automation& automation, ShellExecuteCall shellExecute = CallShellExecute);
   Form1(const Form1&) = delete;
   Form1& operator=(const Form1&) = delete;
   ~Form1();

@@ -77,10 +77,16 @@ LRESULT CALLBACK WebLink::LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
   return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
-void OpenWebPage(HWND owner, const char* url) {
-  const std::string folder = ProgramFolder();
+void CallShellExecute(HWND owner, const char* operation, const char* file, const char* parameters,
+                      const char* directory, int show) {
   if (const auto shellExecute = ShellExecuteAOnDemand())
-    shellExecute(owner, "", url, "", folder.c_str(), SW_SHOWNORMAL);
+    shellExecute(owner, operation, file, parameters, directory, show);
+}
+
+void WebLink::Open(HWND owner, const char* url) const {
+  const std::string folder = ProgramFolder();
+  // No operation: the shell's default action for the address, which opens it in the browser.
+  shellExecute_(owner, "", url, "", folder.c_str(), SW_SHOWNORMAL);
 }
 
 }  // namespace ui

@@ -6,7 +6,6 @@
 #include "quorvel_version.h"
 #include "tests/windows/ui/accessible_reading.h"
 #include "tests/windows/ui/form1_fixture.h"
-#include "ui/web_link_settings.h"
 
 namespace uitest {
 
@@ -55,7 +54,7 @@ const ExpectedReading kReadings[] = {
     {L"&Help", L"Help", L"Alt+H", ROLE_SYSTEM_PUSHBUTTON, kFocusable, kDefault | kUnavailable, L"Press", L""},
     {L"&Close", L"Close", L"Alt+C", ROLE_SYSTEM_PUSHBUTTON, kFocusable, kDefault | kUnavailable, L"Press", L""},
     {L"&Match", L"Match", L"Alt+M", ROLE_SYSTEM_PUSHBUTTON, kDefault | kFocusable, kUnavailable, L"Press", L""},
-    {ui::kLabelText, ui::kLabelText, L"", ROLE_SYSTEM_LINK, STATE_SYSTEM_LINKED, kUnavailable, L"Jump", L""},
+    {kLinkText, kLinkText, L"", ROLE_SYSTEM_LINK, STATE_SYSTEM_LINKED, kUnavailable, L"Jump", L""},
 };
 
 void ExpectReads(HWND control, const ExpectedReading& expected) {

@@ -27,6 +27,9 @@ constexpr RECT PixelsAt(UINT dpi, const TwipsBox& box) {
               PixelsAt(dpi, box.top + box.height)};
 }
 
+// The link label's text as shipped, written out here: the tests find the label by it.
+inline constexpr std::wstring_view kLinkText = L"www.example.com/quorvel";
+
 inline constexpr std::wstring_view kCheckBoxes[] = {L"&Layer", L"&Color", L"Line &width", L"Line &type"};
 
 inline std::string Narrow(std::wstring_view text) { return std::string(text.begin(), text.end()); }

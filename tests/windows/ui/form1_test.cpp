@@ -9,7 +9,6 @@
 
 #include "tests/windows/ui/form1_fixture.h"
 #include "ui/art/pictures.h"
-#include "ui/web_link_settings.h"
 
 namespace uitest {
 
@@ -65,7 +64,7 @@ const ExpectedControl kLayout[] = {
     {L"&Help", BS_PUSHBUTTON, true, {2160, 1560, 735, 375}},
     {L"&Close", BS_PUSHBUTTON, true, {1200, 1560, 855, 375}},
     {L"&Match", BS_DEFPUSHBUTTON, true, {120, 1560, 975, 375}},
-    {ui::kLabelText, SS_LEFT, false, {300, 2040, 2415, 255}},
+    {kLinkText, SS_LEFT, false, {300, 2040, 2415, 255}},
 };
 
 TEST_F(MainWindow, ControlsSitWhereTheLayoutPutsThemInTabOrder) {
@@ -476,7 +475,7 @@ TEST_P(ClickingWhileReleasing, RunsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Form1, ClickingWhileReleasing,
                          testing::Values(SentClick{"Match", L"&Match"}, SentClick{"Help", L"&Help"},
-                                         SentClick{"Close", L"&Close"}, SentClick{"Link", ui::kLabelText}),
+                                         SentClick{"Close", L"&Close"}, SentClick{"Link", kLinkText}),
                          SentClickName);
 
 // ---- What start-up could not read ----
