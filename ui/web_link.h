@@ -12,8 +12,8 @@ namespace ui {
 
 // ShellExecuteA's six arguments, as the link hands its page to the shell; the result is
 // never looked at.
-using ShellExecuteCall = std::function<void(HWND owner, const char* operation, const char* file,
-                                            const char* parameters, const char* directory, int show)>;
+using ShellExecuteCall = std::function<void(HWND owner, const char* operation, const char* file, const char* parameters,
+                                            const char* directory, int show)>;
 
 // shell32's ShellExecuteA, loaded at the first call.
 void CallShellExecute(HWND owner, const char* operation, const char* file, const char* parameters,

@@ -199,8 +199,8 @@ using ProgressReport = std::function<void(long invokes, double ms)>;
 // `done` after each Match.
 class WindowProgram {
  public:
-  WindowProgram(hostsim::ServerProcess& hostsim, const char* exe, const wchar_t* windowClass,
-                HANDLE done = nullptr, const std::wstring& doneName = {})
+  WindowProgram(hostsim::ServerProcess& hostsim, const char* exe, const wchar_t* windowClass, HANDLE done = nullptr,
+                const std::wstring& doneName = {})
       : hostsim_(hostsim), process_(driver::ChildProcess::Start(hostsim::WindowsPath(exe), doneName)), done_(done) {
     handle_ = win32::UniqueHandle(
         OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE, FALSE, process_.id()));

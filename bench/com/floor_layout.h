@@ -17,8 +17,8 @@ inline std::string Narrow(const std::wstring& text) { return std::string(text.be
 inline std::string Describe(HWND child) {
   const RECT place = driver::RectInParent(child);
   return "id " + std::to_string(GetDlgCtrlID(child)) + " " + Narrow(driver::ClassOf(child)) + " \"" +
-         Narrow(driver::TextOf(child)) + "\" at " + std::to_string(place.left) + "," + std::to_string(place.top) +
-         "-" + std::to_string(place.right) + "," + std::to_string(place.bottom);
+         Narrow(driver::TextOf(child)) + "\" at " + std::to_string(place.left) + "," + std::to_string(place.top) + "-" +
+         std::to_string(place.right) + "," + std::to_string(place.bottom);
 }
 
 // Empty when the floor's window has quorvel.exe's children, in the same order, each of the

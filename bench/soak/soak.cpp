@@ -222,7 +222,8 @@ bool SameCounts(const Snapshot& a, const Snapshot& b) {
 }
 
 bool SameThreads(const Snapshot& a, const Snapshot& b) {
-  return driver::NewThreads(a.threadList, b.threadList).empty() && driver::NewThreads(b.threadList, a.threadList).empty();
+  return driver::NewThreads(a.threadList, b.threadList).empty() &&
+         driver::NewThreads(b.threadList, a.threadList).empty();
 }
 
 // Once the program is idle: a GDI object or a window made for one paint or one message is

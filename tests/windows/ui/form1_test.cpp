@@ -413,8 +413,7 @@ TEST_P(ClosingTheWindow, RunsCleanUp1Once) {
   PostMessageW(form_, GetParam().message, GetParam().wParam, 0);
   ASSERT_TRUE(quorvel_->WaitForExit()) << "still running";
   EXPECT_EQ(quorvel_->exitCode(), 0u);
-  EXPECT_EQ(host_->Send("releases"),
-            kReleasesAfterAMatch);
+  EXPECT_EQ(host_->Send("releases"), kReleasesAfterAMatch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Form1, ClosingTheWindow, kCloseRequests, CloseRequestName);
@@ -440,8 +439,7 @@ TEST_P(ClosingWhileReleasing, LetsTheFirstReleaseRunToItsEnd) {
   ASSERT_TRUE(quorvel_->WaitForExit()) << "still running";
   EXPECT_EQ(quorvel_->exitCode(), 0u);
   EXPECT_EQ(host_->Send("live"), std::vector<std::string>{"0"});
-  EXPECT_EQ(host_->Send("releases"),
-            kReleasesAfterAMatch);
+  EXPECT_EQ(host_->Send("releases"), kReleasesAfterAMatch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Form1, ClosingWhileReleasing, kCloseRequests, CloseRequestName);
@@ -478,8 +476,7 @@ TEST_P(ClickingWhileReleasing, RunsNothing) {
   }
   ASSERT_TRUE(quorvel_->WaitForExit()) << "still running";
   EXPECT_EQ(quorvel_->exitCode(), 0u);
-  EXPECT_EQ(host_->Send("releases"),
-            kReleasesAfterAMatch);
+  EXPECT_EQ(host_->Send("releases"), kReleasesAfterAMatch);
   EXPECT_FALSE(std::filesystem::exists(opened)) << "the page was opened";
 }
 

@@ -68,18 +68,18 @@ TEST_F(HelpScreen, ShowsThePictureBorderlessAndAClickBringsTheMainWindowBack) {
   const auto shown = [&](int x, int y) { return screen.at(x * scale, y * scale); };
   constexpr COLORREF kGreyFace = RGB(192, 192, 192), kGreyShadow = RGB(128, 128, 128), kWhite = RGB(255, 255, 255),
                      kBlack = RGB(0, 0, 0), kDarkBlue = RGB(0, 0, 128);
-  EXPECT_EQ(shown(0, 0), kGreyFace);      // the window's raised edge
-  EXPECT_EQ(shown(432, 370), kBlack);     // and its far corner
-  EXPECT_EQ(shown(4, 4), kDarkBlue);      // the title bar, from its corner
-  EXPECT_EQ(shown(360, 20), kDarkBlue);   // to beyond the title
-  EXPECT_EQ(shown(411, 6), kWhite);       // the drawn close box, raised
+  EXPECT_EQ(shown(0, 0), kGreyFace);     // the window's raised edge
+  EXPECT_EQ(shown(432, 370), kBlack);    // and its far corner
+  EXPECT_EQ(shown(4, 4), kDarkBlue);     // the title bar, from its corner
+  EXPECT_EQ(shown(360, 20), kDarkBlue);  // to beyond the title
+  EXPECT_EQ(shown(411, 6), kWhite);      // the drawn close box, raised
   EXPECT_EQ(shown(426, 19), kBlack);
-  EXPECT_EQ(shown(415, 9), kBlack);       // its cross
-  EXPECT_EQ(shown(300, 40), kGreyFace);   // the toolbar beyond its four buttons
-  EXPECT_EQ(shown(200, 64), kGreyShadow); // the etched line under it
+  EXPECT_EQ(shown(415, 9), kBlack);        // its cross
+  EXPECT_EQ(shown(300, 40), kGreyFace);    // the toolbar beyond its four buttons
+  EXPECT_EQ(shown(200, 64), kGreyShadow);  // the etched line under it
   EXPECT_EQ(shown(200, 65), kWhite);
-  EXPECT_EQ(shown(100, 300), kWhite);     // the contents tree
-  EXPECT_EQ(shown(19, 98), kBlack);       // the closed book in it
+  EXPECT_EQ(shown(100, 300), kWhite);  // the contents tree
+  EXPECT_EQ(shown(19, 98), kBlack);    // the closed book in it
   EXPECT_EQ(shown(20, 99), RGB(0, 0, 255));
   EXPECT_EQ(shown(157, 200), kWhite);     // the page, by its left margin
   EXPECT_EQ(shown(160, 362), kWhite);     // and at its foot

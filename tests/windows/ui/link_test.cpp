@@ -128,8 +128,7 @@ struct ShellCall {
 void PrintTo(const ShellCall& call, std::ostream* out) {
   const auto text = [](const std::optional<std::string>& s) { return s ? '"' + *s + '"' : std::string("null"); };
   *out << "owner " << call.owner << ", operation " << text(call.operation) << ", file " << text(call.file)
-       << ", parameters " << text(call.parameters) << ", directory " << text(call.directory) << ", show "
-       << call.show;
+       << ", parameters " << text(call.parameters) << ", directory " << text(call.directory) << ", show " << call.show;
 }
 
 std::optional<std::string> TextOrNull(const char* text) {
@@ -140,8 +139,8 @@ TEST(WebLinkCall, IsTheShellsDefaultActionOnTheDownloadPageFromTheProgramsFolder
   std::vector<ShellCall> calls;
   NoHost noHost;
   ui::Form1 form(GetModuleHandleW(nullptr), noHost,
-                 [&](HWND owner, const char* operation, const char* file, const char* parameters,
-                     const char* directory, int show) {
+                 [&](HWND owner, const char* operation, const char* file, const char* parameters, const char* directory,
+                     int show) {
                    calls.push_back({owner, TextOrNull(operation), TextOrNull(file), TextOrNull(parameters),
                                     TextOrNull(directory), show});
                  });

@@ -47,8 +47,7 @@ HWND WaitForForm1(const driver::ChildProcess& quorvel, std::chrono::milliseconds
 
 // A visible top-level window of the process other than Form1, its tooltip and the message
 // boxes: the help screen.
-HWND WaitForHelpWindow(const driver::ChildProcess& quorvel,
-                       std::chrono::milliseconds timeout = driver::kPatience);
+HWND WaitForHelpWindow(const driver::ChildProcess& quorvel, std::chrono::milliseconds timeout = driver::kPatience);
 
 // Puts the pointer where it is out of the way of every window under test, so that no
 // tooltip or hover colour changes what the screen shows.
