@@ -31,7 +31,6 @@ class AllTicked final : public core::FormPort {
  public:
   void ShowMessage(std::u16string_view, core::MessageIcon) override { ++messages; }
   int CheckValue(core::Property) override { return core::kTicked; }
-  [[noreturn]] void EndProgramAtOnce() override { std::abort(); }
   int messages = 0;
 };
 
@@ -60,7 +59,7 @@ struct Drawing {
       names.push_back(e.name);
       host.AddElement("Draft1", std::move(e));
     }
-    session.ConnectAndCapture();
+    if (!session.ConnectAndCapture().attached()) std::abort();
     host.Select("Draft1", names);
     host.SetLogging(false);
   }

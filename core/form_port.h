@@ -14,7 +14,14 @@ enum class MessageIcon : std::uint32_t {
   Information = 64,
 };
 
-inline constexpr int kTicked = 1;  // a check box's Value when ticked
+inline constexpr int kTicked = 1;  // a check box's Value when ticked (the window checks it)
+
+// One of the program's fixed messages, with its icon.
+struct Message {
+  std::u16string_view text;
+  MessageIcon icon;
+  bool operator==(const Message&) const = default;
+};
 
 class FormPort {
  public:
@@ -22,8 +29,6 @@ class FormPort {
   virtual void ShowMessage(std::u16string_view text, MessageIcon icon) = 0;
   // The Value of the property's check box: kTicked, or anything else for not ticked.
   virtual int CheckValue(Property property) = 0;
-  // Stops execution here, delivers no further window event and exits the process.
-  [[noreturn]] virtual void EndProgramAtOnce() = 0;
 
  protected:
   ~FormPort() = default;

@@ -1,7 +1,5 @@
 #include "core/host_session.h"
 
-#include <cstdlib>
-
 #include "base/scope_exit.h"
 #include "core/eligibility.h"
 #include "core/line_type.h"
@@ -54,18 +52,15 @@ host::Ref StyleOf(const host::Ref& element) {
   return element.GetByName(se::element::kStyle).AsObject(se::element::kStyle);
 }
 
+// Start-up stops at a failed check, with the message the window shows before the program ends.
+StartUpOutcome FailedCheck(std::u16string_view text, MessageIcon icon) { return {Message{text, icon}}; }
+
 }  // namespace
 
 HostSession::HostSession(host::Automation& automation, FormPort& form)
     : automation_(automation), form_(form) {}
 
-void HostSession::EndWithMessage(std::u16string_view text, MessageIcon icon) {
-  form_.ShowMessage(text, icon);
-  form_.EndProgramAtOnce();
-  std::abort();  // not reached: ending the program never returns
-}
-
-void HostSession::ConnectAndCapture() {
+StartUpOutcome HostSession::ConnectAndCapture() {
   const auto count = [&] {
     return automation_.ToInt32(state_.objSourceSel.Get(se::selection::kCount), se::selection::kCount.name);
   };
@@ -74,7 +69,7 @@ void HostSession::ConnectAndCapture() {
   try {
     state_.objApp = automation_.GetActiveObject(se::kProgId).Query(se::kApplicationIid);
   } catch (const HostError&) {
-    EndWithMessage(u"Solid Edge must be running", MessageIcon::Error);
+    return FailedCheck(u"Solid Edge must be running", MessageIcon::Error);
   }
 
   Attempt([&] {
@@ -86,34 +81,37 @@ void HostSession::ConnectAndCapture() {
         return automation_.ToInt32(state_.objDoc.Get(se::document::kKind), se::document::kKind.name) !=
                se::document::kDraft;
       }))
-    EndWithMessage(u"A Draft document must be open.", MessageIcon::Error);
+    return FailedCheck(u"A Draft document must be open.", MessageIcon::Error);
 
   Attempt([&] {
     state_.objSourceSel =
         state_.objDoc.Get(se::document::kSelection).AsObject(se::document::kSelection.name).Query(se::kSelectionIid);
   });
   // The count is read afresh for each test: the host's answer is not cached.
-  if (Holds([&] { return count() > 1; })) EndWithMessage(u"Select only one source object", MessageIcon::Information);
-  if (Holds([&] { return count() < 1; })) EndWithMessage(u"Select a source object first.", MessageIcon::Information);
+  if (Holds([&] { return count() > 1; }))
+    return FailedCheck(u"Select only one source object", MessageIcon::Information);
+  if (Holds([&] { return count() < 1; }))
+    return FailedCheck(u"Select a source object first.", MessageIcon::Information);
 
   // Two readings that said "one" and a third that does not: the user changed the selection
   // meanwhile, and nothing is captured. Which object they meant is anyone's guess.
   if (!Holds([&] { return count() == 1; }))
-    EndWithMessage(u"The selection changed while Quorvel was starting. Select one source object and start "
-                   u"Quorvel again.",
-                   MessageIcon::Information);
+    return FailedCheck(u"The selection changed while Quorvel was starting. Select one source object and start "
+                       u"Quorvel again.",
+                       MessageIcon::Information);
 
   Attempt([&] {
     state_.objSource =
         state_.objSourceSel.Get(se::selection::kItem, {Value::I2(1)}).AsObject(se::selection::kItem.name);
   });
   if (!Holds([&] { return IsEligible(state_.objSource, automation_); }))
-    EndWithMessage(u"Not a valid source object", MessageIcon::Information);
+    return FailedCheck(u"Not a valid source object", MessageIcon::Information);
 
   CaptureSourceStyle();
   // A window that could only write placeholders over the user's drawing is worse than none.
   if (!state_.captured.any())
-    EndWithMessage(u"The source object's properties could not be read", MessageIcon::Information);
+    return FailedCheck(u"The source object's properties could not be read", MessageIcon::Information);
+  return {};
 }
 
 void HostSession::CaptureSourceStyle() {
@@ -207,8 +205,6 @@ void HostSession::CleanUp1() {
   state_.objDestSel.reset();
   state_.objDoc.reset();
   state_.objApp.reset();
-  form_.EndProgramAtOnce();
-  std::abort();  // not reached
 }
 
 }  // namespace core

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "core/form_port.h"
 #include "core/match_failure.h"
@@ -21,6 +22,13 @@ namespace core {
 // read is never written: its initial value is a placeholder, not the source's.
 struct CapturedProperties : PerProperty<bool> {
   bool any() const { return std::ranges::find(items, true) != items.end(); }
+};
+
+// How start-up went: attached, or a check failed, and the window shows `message`, then ends
+// the program without ever having been shown.
+struct [[nodiscard]] StartUpOutcome {
+  std::optional<Message> message;
+  bool attached() const { return !message.has_value(); }
 };
 
 struct WorkingState {
@@ -44,22 +52,22 @@ class HostSession {
  public:
   HostSession(host::Automation& automation, FormPort& form);
 
-  // Attaches to the running host and captures the single selected source element.
-  // Returns normally, or shows why it cannot go on and ends the program.
-  void ConnectAndCapture();
+  // Attaches to the running host and captures the single selected source element, or
+  // stops at the first check that fails, with the message that says why. Shows nothing
+  // itself, and makes no host call after a failed check.
+  StartUpOutcome ConnectAndCapture();
 
   // Match: writes the ticked, captured properties onto every eligible element of the
   // start-up document's current selection. Never ends the program.
   void CopySourceStyle();
 
-  // Gives up the six host references, elements first and the application last, then
-  // ends the program.
-  [[noreturn]] void CleanUp1();
+  // Gives up the six host references, elements first and the application last. The window
+  // ends the program straight after it.
+  void CleanUp1();
 
   const WorkingState& state() const { return state_; }
 
  private:
-  [[noreturn]] void EndWithMessage(std::u16string_view text, MessageIcon icon);
   // The source's four properties into SourceStyle, each read on its own.
   void CaptureSourceStyle();
   // SourceStyle as the values written: variant types VT_BSTR, VT_I4, VT_R8, VT_BSTR.

@@ -20,7 +20,7 @@ int wmain(int argc, wchar_t** argv) {
   // In physical pixels, the display's own, rather than scaled to 96 dpi.
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   const HWND window = FindWindowW(nullptr, argv[1]);
-  const HWND control = window ? uitest::ChildWithText(window, argv[2]) : nullptr;
+  const HWND control = window ? driver::ChildWithText(window, argv[2]) : nullptr;
   if (!control) {
     std::fwprintf(stderr, L"control_at: no window \"%ls\" with a control \"%ls\"\n", argv[1], argv[2]);
     return 1;

@@ -8,7 +8,7 @@
 #include "win32/dib_section.h"
 #include "win32/unique.h"
 
-namespace uitest {
+namespace driver {
 
 using namespace std::chrono_literals;
 
@@ -79,7 +79,7 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // ---- Processes ----
 
 ChildProcess ChildProcess::Start(const std::wstring& exe, const std::wstring& arguments) {
-  return ChildProcess(win32::Process::Start(exe, arguments));
+  return ChildProcess(StartProcess(exe, arguments));
 }
 
 ChildProcess::~ChildProcess() {
@@ -339,4 +339,4 @@ HWND FocusOf(HWND window) {
   return info.hwndFocus;
 }
 
-}  // namespace uitest
+}  // namespace driver

@@ -12,11 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/start_process.h"
 #include "win32/process.h"
 
-namespace uitest {
-
-using win32::kPatience;
+namespace driver {
 
 // Polls until `condition` holds or `timeout` has passed; says which.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kPatience);
@@ -30,6 +29,8 @@ class ChildProcess : public win32::Process {
   ChildProcess(ChildProcess&& other) noexcept = default;
   ChildProcess& operator=(ChildProcess&&) = delete;
   ~ChildProcess();
+
+  bool WaitForExit(std::chrono::milliseconds timeout = kPatience) const { return Process::WaitForExit(timeout); }
 
  private:
   explicit ChildProcess(win32::Process process) noexcept : win32::Process(std::move(process)) {}
@@ -143,4 +144,4 @@ class HeldKey {
 // The control that has the keyboard focus in the thread that owns `window`.
 HWND FocusOf(HWND window);
 
-}  // namespace uitest
+}  // namespace driver

@@ -9,7 +9,7 @@
 
 #include "win32/unique.h"
 
-namespace uitest {
+namespace driver {
 namespace {
 
 // Not in the SDK's headers: the information classes and the TEB fields used here.
@@ -138,4 +138,4 @@ std::string Describe(const ThreadInfo& thread) {
   return text + stack;
 }
 
-}  // namespace uitest
+}  // namespace driver

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace uitest {
+namespace driver {
 
 struct ThreadInfo {
   DWORD id = 0;
@@ -32,4 +32,4 @@ std::vector<ThreadInfo> NewThreads(const std::vector<ThreadInfo>& before, const 
 // "thread 0x2c \"wine_threadpool_worker\", started in ntdll.dll, stack 0.95 MiB resident of 2.00 MiB"
 std::string Describe(const ThreadInfo& thread);
 
-}  // namespace uitest
+}  // namespace driver

@@ -2,7 +2,6 @@
 // and member names. Everything the program sends to the host is named here.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -42,19 +41,6 @@ namespace element {
 inline constexpr std::u16string_view kType = u"Type";
 inline constexpr std::u16string_view kLayer = u"Layer";
 inline constexpr std::u16string_view kStyle = u"Style";
-
-// The "Type" codes of the drawing elements the program accepts: points, lines, arcs,
-// circles, ellipses and curves. Signed 32-bit values, as the host reports them; in the
-// order the program tests them.
-inline constexpr std::array<std::int32_t, 7> kDrawingTypeCodes{
-    760091584,    // 0x2D4E13C0
-    -1654322688,  // 0x9D650A00
-    -1876241792,  // 0x902AD280
-    -1555480560,  // 0xA3494010
-    -566911424,   // 0xDE359E40
-    -1803336960,  // 0x94834300
-    -1728529392,  // 0x98F8BC10
-};
 }  // namespace element
 
 namespace style {

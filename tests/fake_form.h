@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -14,9 +15,6 @@
 #include "host/text.h"
 
 namespace quorvel_test {
-
-// Thrown where the program would have ended: nothing after it runs.
-struct ProgramEnded {};
 
 struct Shown {
   std::u16string text;
@@ -37,25 +35,21 @@ class FakeForm final : public core::FormPort {
     if (onCheckRead) onCheckRead();
     return values[static_cast<std::size_t>(property)];
   }
-  [[noreturn]] void EndProgramAtOnce() override {
-    ++ends;
-    throw ProgramEnded{};
-  }
 
   std::vector<Shown> messages;
   std::array<int, 4> values{1, 1, 1, 1};  // the window opens with every box ticked
-  int ends = 0;
   std::function<void()> onCheckRead;
 };
 
-// Runs start-up; true when it returned normally (the window would be shown).
-inline bool StartUp(core::HostSession& session) {
-  try {
-    session.ConnectAndCapture();
-    return true;
-  } catch (const ProgramEnded&) {
-    return false;
-  }
+// What StartUp gives when start-up attached: no message, and the window would be shown.
+inline constexpr std::nullopt_t kAttached = std::nullopt;
+
+// Runs start-up: the failed check's message, which the window shows before the program ends,
+// or kAttached.
+inline std::optional<Shown> StartUp(core::HostSession& session) {
+  const core::StartUpOutcome outcome = session.ConnectAndCapture();
+  if (outcome.attached()) return kAttached;
+  return Shown{std::u16string(outcome.message->text), outcome.message->icon};
 }
 
 }  // namespace quorvel_test

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "core/captured_text.h"
 #include "ui/art/pictures.h"
-#include "ui/captured_text.h"
 #include "ui/placement.h"
 #include "ui/resource.h"
 #include "ui/twips.h"
@@ -85,11 +85,12 @@ COLORREF ButtonTextColor() { return GetSysColor(COLOR_BTNTEXT); }
 
 }  // namespace
 
-Form1::Form1(HINSTANCE instance, host::Automation& automation)
+Form1::Form1(HINSTANCE instance, host::Automation& automation, ShellExecuteCall shellExecute)
     : instance_(instance),
       session_(automation, *this),
       pictures_{DibImage(art::LayersPicture()), DibImage(art::ColorsPicture()), DibImage(art::WidthsPicture()),
                 DibImage(art::LineTypesPicture())},
+      link_(std::move(shellExecute)),
       help_(instance) {
   const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&classes);
@@ -226,7 +227,11 @@ void Form1::OnDpiChanged(UINT dpi, const RECT& suggested) {
 void Form1::Form_Load() {
   MakeTopmost(hwnd_);
   CentreOnPrimaryScreen(hwnd_);
-  session_.ConnectAndCapture();
+  const core::StartUpOutcome outcome = session_.ConnectAndCapture();
+  if (outcome.message) {
+    ShowMessage(outcome.message->text, outcome.message->icon);
+    EndProgramAtOnce();
+  }
   ShowWhatWasCaptured();
 }
 
@@ -247,7 +252,7 @@ void Form1::ShowWhatWasCaptured() {
       control.SetTicked(false);
       control.Enable(false);
     }
-    control.Describe(win32::WideString(DescribeCaptured(property, state)));
+    control.Describe(win32::WideString(core::DescribeCaptured(property, state)));
   }
   keys_.ForgetDisabledFocus();
 }
@@ -258,7 +263,7 @@ void Form1::AddTooltips() {
   tooltip_.Create(hwnd_);
   const core::WorkingState& state = session_.state();
   for (core::Property property : core::kProperties) {
-    const std::u16string text = DescribeCaptured(property, state);
+    const std::u16string text = core::DescribeCaptured(property, state);
     tooltip_.Add(checkBoxes_[property].hwnd, win32::WideString(text));
   }
 }
@@ -275,12 +280,12 @@ void Form1::ShowMessage(std::u16string_view text, core::MessageIcon icon) {
   MessageBoxW(owner, body.c_str(), title.c_str(), MB_OK | static_cast<UINT>(icon));
 }
 
-int Form1::CheckValue(core::Property property) { return checkBoxes_[property].Value(); }
-
-void Form1::EndProgramAtOnce() {
-  // Leaves from where it is called: no further window message, no Unload.
-  ExitProcess(0);
+int Form1::CheckValue(core::Property property) {
+  static_assert(core::kTicked == BST_CHECKED);
+  return checkBoxes_[property].Value();
 }
+
+void Form1::EndProgramAtOnce() { ExitProcess(0); }
 
 // ---- Input ----
 
@@ -357,7 +362,7 @@ void Form1::frmHelp_Unloaded() {
 
 void Form1::Label1_Click() {
   if (unloading_) return;
-  OpenWebPage(hwnd_, kDownloadUrl);
+  link_.Open(hwnd_, kDownloadUrl);
 }
 
 void Form1::Label1_MouseMove() { SetLabel1Hovered(true); }
@@ -374,6 +379,9 @@ void Form1::OnCloseRequest() {
   Form_Unload();
 }
 
-void Form1::Form_Unload() { session_.CleanUp1(); }
+void Form1::Form_Unload() {
+  session_.CleanUp1();
+  EndProgramAtOnce();
+}
 
 }  // namespace ui

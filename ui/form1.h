@@ -24,14 +24,15 @@ namespace ui {
 
 class Form1 final : public core::FormPort {
  public:
-  // Creates the window and its controls, hidden.
-  Form1(HINSTANCE instance, host::Automation& automation);
+  // Creates the window and its controls, hidden. The link hands its page to `shellExecute`.
+  Form1(HINSTANCE instance, host::Automation& automation, ShellExecuteCall shellExecute = CallShellExecute);
   Form1(const Form1&) = delete;
   Form1& operator=(const Form1&) = delete;
   ~Form1();
 
   // The Load event: topmost, centred, then the start-up sequence. Returns only when the
-  // window is to be shown; a failed start-up check ends the program inside.
+  // window is to be shown; after a failed start-up check it shows the check's message and
+  // ends the program.
   void Form_Load();
   // Shows the window, and once it has painted adds what only hovering shows.
   void Show();
@@ -44,7 +45,6 @@ class Form1 final : public core::FormPort {
   // core::FormPort
   void ShowMessage(std::u16string_view text, core::MessageIcon icon) override;
   int CheckValue(core::Property property) override;
-  [[noreturn]] void EndProgramAtOnce() override;
 
  private:
   template <class Window>
@@ -61,6 +61,8 @@ class Form1 final : public core::FormPort {
   void OnGetMinMaxInfo(MINMAXINFO& limits) const;
   // The close box, WM_CLOSE and the end of the session: unloads, unless already unloading.
   void OnCloseRequest();
+  // Leaves from where it is called: no further window message, no Unload.
+  [[noreturn]] void EndProgramAtOnce();
 
   // The events of the window and its controls.
   void cmdOK_Click();

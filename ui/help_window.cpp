@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ui/art/help_picture.h"
+#include "ui/click.h"
 #include "ui/placement.h"
 #include "ui/web_link_settings.h"
 #include "win32/unique.h"
@@ -68,7 +69,6 @@ LRESULT frmHelp::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: return 1;  // the picture covers the whole window
     case WM_LBUTTONDOWN: OnLButtonDown(); return 0;
     case WM_LBUTTONUP: OnLButtonUp(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
-    case WM_CAPTURECHANGED: pressed_ = false; return 0;
     case WM_GETOBJECT:
       if (const LRESULT answer = accessible_.OnGetObject(wParam, lParam)) return answer;
       break;
@@ -93,17 +93,10 @@ void frmHelp::Form_Load() {
 
 // A click is a press and a release on the window, as for a button: pressing here and letting
 // go elsewhere is no click.
-void frmHelp::OnLButtonDown() {
-  pressed_ = true;
-  SetCapture(hwnd_);
-}
+void frmHelp::OnLButtonDown() { PressToClick(hwnd_); }
 
 void frmHelp::OnLButtonUp(POINT at) {
-  const bool wasPressed = std::exchange(pressed_, false);
-  if (GetCapture() == hwnd_) ReleaseCapture();
-  RECT client{};
-  GetClientRect(hwnd_, &client);
-  if (wasPressed && PtInRect(&client, at)) Form_Click();
+  if (ReleaseEndsClick(hwnd_, at)) Form_Click();
 }
 
 void frmHelp::Form_Click() {
@@ -121,7 +114,6 @@ void frmHelp::OnPaint() {
 void frmHelp::OnNcDestroy() {
   accessible_.Detach();
   hwnd_ = nullptr;
-  pressed_ = false;
   if (auto unload = std::exchange(onUnload_, nullptr)) unload();
 }
 

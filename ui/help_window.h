@@ -44,7 +44,6 @@ class frmHelp {
   HINSTANCE instance_;
   HWND hwnd_ = nullptr;
   int scale_ = 1;
-  bool pressed_ = false;
   std::optional<DibImage> picture_;  // drawn on the first trip, kept for the later ones
   std::function<void()> onUnload_;
   AccessibleWindow accessible_;

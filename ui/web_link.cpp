@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "ui/click.h"
 #include "win32/unique.h"
 
 namespace ui {
@@ -43,13 +44,6 @@ decltype(&ShellExecuteA) ShellExecuteAOnDemand() {
       reinterpret_cast<void (*)()>(GetProcAddress(shell32.get(), "ShellExecuteA")));
 }
 
-// Whether the window system puts `point` (in `window`'s client area) on `window`: the part of
-// the label cut off by the window's edge, or covered by another window, does not count.
-bool IsUnder(HWND window, POINT point) {
-  ClientToScreen(window, &point);
-  return WindowFromPoint(point) == window;
-}
-
 }  // namespace
 
 void WebLink::Attach(HWND label, std::function<void()> onMouseMove, std::function<void()> onClick) {
@@ -61,7 +55,7 @@ void WebLink::Attach(HWND label, std::function<void()> onMouseMove, std::functio
 
 // A click on the link is a press and a release over it. The static's own notification comes
 // on the press, and a quick second press comes as a double-click, which it does not report as
-// a click at all; so the label keeps the mouse from the press and decides on the release.
+// a click at all; so the label takes the click as a button does.
 LRESULT CALLBACK WebLink::LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                     DWORD_PTR self) {
   WebLink& link = *reinterpret_cast<WebLink*>(self);
@@ -71,12 +65,10 @@ LRESULT CALLBACK WebLink::LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
       break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      SetCapture(hwnd);
+      PressToClick(hwnd);
       return 0;
     case WM_LBUTTONUP:
-      if (GetCapture() != hwnd) return 0;  // pressed elsewhere
-      ReleaseCapture();
-      if (IsUnder(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) link.onClick_();
+      if (ReleaseEndsClick(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) link.onClick_();
       return 0;
     case BM_CLICK:
       link.onClick_();
@@ -85,10 +77,16 @@ LRESULT CALLBACK WebLink::LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
   return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
-void OpenWebPage(HWND owner, const char* url) {
-  const std::string folder = ProgramFolder();
+void CallShellExecute(HWND owner, const char* operation, const char* file, const char* parameters,
+                      const char* directory, int show) {
   if (const auto shellExecute = ShellExecuteAOnDemand())
-    shellExecute(owner, "", url, "", folder.c_str(), SW_SHOWNORMAL);
+    shellExecute(owner, operation, file, parameters, directory, show);
+}
+
+void WebLink::Open(HWND owner, const char* url) const {
+  const std::string folder = ProgramFolder();
+  // No operation: the shell's default action for the address, which opens it in the browser.
+  shellExecute_(owner, "", url, "", folder.c_str(), SW_SHOWNORMAL);
 }
 
 }  // namespace ui

@@ -37,6 +37,7 @@
 #include "host/com/com_object.h"
 #include "host/text.h"
 #include "sim/client/control_client.h"
+#include "bench/com/floor_layout.h"
 #include "sim/client/server_process.h"
 #include "win32/com.h"
 #include "win32/unique.h"
@@ -66,7 +67,6 @@ class BenchForm final : public core::FormPort {
     Fail("the program showed \"" + host::ToAsciiLossy(text) + "\"");
   }
   int CheckValue(core::Property) override { return core::kTicked; }
-  [[noreturn]] void EndProgramAtOnce() override { Fail("the program ended at start-up"); }
 };
 
 // --- measuring ---------------------------------------------------------------------------
@@ -136,15 +136,15 @@ MemoryFigure CommittedMemory(HANDLE process) {
   return {"PagefileUsage", static_cast<double>(counters.PagefileUsage)};
 }
 
-bool SameThreads(const std::vector<uitest::ThreadInfo>& a, const std::vector<uitest::ThreadInfo>& b) {
-  return uitest::NewThreads(a, b).empty() && uitest::NewThreads(b, a).empty();
+bool SameThreads(const std::vector<driver::ThreadInfo>& a, const std::vector<driver::ThreadInfo>& b) {
+  return driver::NewThreads(a, b).empty() && driver::NewThreads(b, a).empty();
 }
 
 // The memory and the threads at one moment: the threads are read on both sides of the
 // memory, and `settled` says whether they were the same both times.
 struct MemoryReading {
   double bytes = 0;
-  std::vector<uitest::ThreadInfo> threads;
+  std::vector<driver::ThreadInfo> threads;
   bool settled = false;
 };
 
@@ -158,7 +158,7 @@ struct WatchedMatch {
   // call. So the memory is read beside the threads: a step that comes with a thread is told
   // apart from growth while the same threads run, which is what the selection would cause.
   std::size_t threadsBefore = 0, threadsAtPeak = 0;
-  std::vector<uitest::ThreadInfo> newThreads;
+  std::vector<driver::ThreadInfo> newThreads;
   double steadyGrowth = 0;  // the most the memory grew while the same threads ran
   int stretches = 1;        // of the same threads, the first one beginning before the Match
   int asked = 0, answered = 0;
@@ -199,19 +199,19 @@ using ProgressReport = std::function<void(long invokes, double ms)>;
 // `done` after each Match.
 class WindowProgram {
  public:
-  WindowProgram(hostsim::ServerProcess& hostsim, const char* exe, const wchar_t* windowClass,
-                HANDLE done = nullptr, const std::wstring& doneName = {})
-      : hostsim_(hostsim), process_(uitest::ChildProcess::Start(hostsim::WindowsPath(exe), doneName)), done_(done) {
+  WindowProgram(hostsim::ServerProcess& hostsim, const char* exe, const wchar_t* windowClass, HANDLE done = nullptr,
+                const std::wstring& doneName = {})
+      : hostsim_(hostsim), process_(driver::ChildProcess::Start(hostsim::WindowsPath(exe), doneName)), done_(done) {
     handle_ = win32::UniqueHandle(
         OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE, FALSE, process_.id()));
     if (!handle_) Fail(std::string(exe) + " did not start");
-    const bool shown = uitest::WaitUntil([&] {
-      for (HWND window : uitest::TopLevelWindows(process_.id()))
-        if (IsWindowVisible(window) && uitest::ClassOf(window) == windowClass) window_ = window;
+    const bool shown = driver::WaitUntil([&] {
+      for (HWND window : driver::TopLevelWindows(process_.id()))
+        if (IsWindowVisible(window) && driver::ClassOf(window) == windowClass) window_ = window;
       return window_ != nullptr || !process_.running();
     });
     if (!shown || !window_) Fail(std::string(exe) + " showed no window");
-    match_ = uitest::ChildWithText(window_, L"&Match");
+    match_ = driver::ChildWithText(window_, L"&Match");
     if (!match_) Fail(std::string(exe) + "'s window has no Match button");
   }
   WindowProgram(const WindowProgram&) = delete;
@@ -223,6 +223,8 @@ class WindowProgram {
 
   // Moves the window `dx` pixels across from where the program put it, so that programs
   // centred on the screen do not cover each other.
+  HWND window() const { return window_; }
+
   void MoveBy(int dx) const {
     RECT place{};
     GetWindowRect(window_, &place);
@@ -239,7 +241,7 @@ class WindowProgram {
     StartWatching(watched);
     hostsim_.Send("clear stats");
     const auto start = Clock::now();
-    uitest::PostClick(match_);
+    driver::PostClick(match_);
     auto nextLook = start;
     for (;;) {
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -269,7 +271,7 @@ class WindowProgram {
   double MatchUnwatched() {
     if (!done_) Fail("a program with no event cannot be timed unwatched");
     const auto start = Clock::now();
-    uitest::PostClick(match_);
+    driver::PostClick(match_);
     const HANDLE waited[] = {done_, handle_.get()};
     if (WaitForMultipleObjects(2, waited, FALSE, 10 * 60 * 1000) != WAIT_OBJECT_0)
       Fail("an unwatched Match did not end");
@@ -279,11 +281,11 @@ class WindowProgram {
  private:
   MemoryReading Read(const char** name) const {
     MemoryReading reading;
-    reading.threads = uitest::ThreadsOf(handle_.get(), process_.id());
+    reading.threads = driver::ThreadsOf(handle_.get(), process_.id());
     const MemoryFigure memory = CommittedMemory(handle_.get());
     if (name) *name = memory.name;
     reading.bytes = memory.bytes;
-    reading.settled = SameThreads(reading.threads, uitest::ThreadsOf(handle_.get(), process_.id()));
+    reading.settled = SameThreads(reading.threads, driver::ThreadsOf(handle_.get(), process_.id()));
     return reading;
   }
 
@@ -312,7 +314,7 @@ class WindowProgram {
       watched.memoryPeak = now.bytes;
       watched.threadsAtPeak = now.threads.size();
     }
-    for (const uitest::ThreadInfo& thread : uitest::NewThreads(seen_, now.threads)) {
+    for (const driver::ThreadInfo& thread : driver::NewThreads(seen_, now.threads)) {
       watched.newThreads.push_back(thread);
       seen_.push_back(thread);
     }
@@ -327,13 +329,13 @@ class WindowProgram {
   }
 
   hostsim::ServerProcess& hostsim_;
-  uitest::ChildProcess process_;
+  driver::ChildProcess process_;
   win32::UniqueHandle handle_;
   HWND window_ = nullptr;
   HWND match_ = nullptr;
   HANDLE done_;
   // The watched Match's threads: those of its current stretch, and every one seen in it.
-  std::vector<uitest::ThreadInfo> stretchThreads_, seen_;
+  std::vector<driver::ThreadInfo> stretchThreads_, seen_;
   double stretchStart_ = 0;
 };
 
@@ -352,7 +354,8 @@ struct InProcess {
   IDispatch* document = nullptr;
 
   InProcess() {
-    session.ConnectAndCapture();
+    const core::StartUpOutcome outcome = session.ConnectAndCapture();
+    if (outcome.message) Fail("start-up stopped at \"" + host::ToAsciiLossy(outcome.message->text) + "\"");
     const core::WorkingState& state = session.state();
     layer = win32::MakeBstr(state.strLayer);
     dashName = win32::MakeBstr(state.strDashName);
@@ -598,9 +601,9 @@ void PrintMemory(const WatchedMatch& small, const WatchedMatch& large) {
          kLarge, MiB(large.memoryPeak - large.memoryBefore), large.threadsBefore, large.threadsAtPeak, kSmall,
          MiB(small.memoryPeak - small.memoryBefore), small.threadsBefore, small.threadsAtPeak);
   for (const WatchedMatch* match : {&small, &large})
-    for (const uitest::ThreadInfo& thread : match->newThreads)
+    for (const driver::ThreadInfo& thread : match->newThreads)
       Figure("quorvel.exe thread new during the Match of %d: %s\n", match == &small ? kSmall : kLarge,
-             uitest::Describe(thread).c_str());
+             driver::Describe(thread).c_str());
   Figure("quorvel.exe memory growth while the same threads ran, Match of %d: %.2f MiB over %d stretch%s "
          "(of %d: %.2f MiB over %d)\n",
          kLarge, MiB(large.steadyGrowth), large.stretches, large.stretches == 1 ? "" : "es", kSmall,
@@ -621,6 +624,14 @@ int wmain(int argc, wchar_t** argv) {
   if (!apartment.ok()) Fail("COM did not start");
   hostsim::ServerProcess hostsim(hostsim::WindowsPath(QUORVEL_HOSTSIM_EXE), Scenario());
   if (!hostsim.failure().empty()) Fail(hostsim.failure());
+  {
+    // The themed floor times a window with quorvel.exe's controls only while it has them.
+    const WindowProgram quorvel(hostsim, QUORVEL_EXE, L"Quorvel.Form1");
+    const WindowProgram floor(hostsim, THEMED_FLOOR_EXE, L"ThemedStartup");
+    if (const std::string differences = floor_layout::Differences(quorvel.window(), floor.window());
+        !differences.empty())
+      Fail("the themed floor's window is not quorvel.exe's:\n" + differences);
+  }
   InProcess here;
 
   const auto started = Clock::now();

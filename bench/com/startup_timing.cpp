@@ -20,6 +20,7 @@
 
 #include "bench/output.h"
 #include "bench/ratios.h"
+#include "bench/com/floor_layout.h"
 #include "sim/client/server_process.h"
 #include "driver/driver.h"
 
@@ -30,15 +31,42 @@ using Clock = std::chrono::steady_clock;
 // Milliseconds until the process has a visible top-level window; -1 when it never shows one.
 double TimeToWindow(const std::wstring& exe) {
   const auto start = Clock::now();
-  uitest::ChildProcess process = uitest::ChildProcess::Start(exe);
+  driver::ChildProcess process = driver::ChildProcess::Start(exe);
   bool shown = false;
-  while (!shown && process.running() && Clock::now() - start < uitest::kPatience) {
-    for (HWND window : uitest::TopLevelWindows(process.id()))
+  while (!shown && process.running() && Clock::now() - start < driver::kPatience) {
+    for (HWND window : driver::TopLevelWindows(process.id()))
       if (IsWindowVisible(window)) shown = true;
     if (!shown) Sleep(1);
   }
   const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   return shown ? elapsed : -1;
+}
+
+// The program's window of `windowClass` once it is visible.
+HWND VisibleWindow(const driver::ChildProcess& process, std::wstring_view windowClass) {
+  HWND shown = nullptr;
+  driver::WaitUntil([&] {
+    for (HWND window : driver::TopLevelWindows(process.id()))
+      if (IsWindowVisible(window) && driver::ClassOf(window) == windowClass) shown = window;
+    return shown != nullptr || !process.running();
+  });
+  return shown;
+}
+
+// The themed floor times a window with quorvel.exe's controls only while it has them.
+bool FloorHasQuorvelsLayout() {
+  const driver::ChildProcess quorvel = driver::ChildProcess::Start(hostsim::WindowsPath(QUORVEL_EXE));
+  const driver::ChildProcess floor = driver::ChildProcess::Start(hostsim::WindowsPath(THEMED_STARTUP_EXE));
+  const HWND quorvelWindow = VisibleWindow(quorvel, L"Quorvel.Form1");
+  const HWND floorWindow = VisibleWindow(floor, L"ThemedStartup");
+  if (!quorvelWindow || !floorWindow) {
+    std::fprintf(stderr, "startup timing: %s showed no window\n", quorvelWindow ? "the themed floor" : "quorvel.exe");
+    return false;
+  }
+  const std::string differences = floor_layout::Differences(quorvelWindow, floorWindow);
+  if (!differences.empty())
+    std::fprintf(stderr, "startup timing: the themed floor's window is not quorvel.exe's:\n%s", differences.c_str());
+  return differences.empty();
 }
 
 struct Program {
@@ -101,6 +129,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "hostsim: %s\n", host.failure().c_str());
     return 1;
   }
+  if (!FloorHasQuorvelsLayout()) return 1;
   Programs programs{{
       {"quorvel.exe", hostsim::WindowsPath(QUORVEL_EXE), {}, {}},
       {"themed start-up (bare start-up, manifest, twelve plain controls in quorvel.exe's font)",

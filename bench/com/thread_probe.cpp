@@ -51,15 +51,15 @@ long Invokes(hostsim::ServerProcess& hostsim) {
 struct Watch {
   HANDLE process;
   DWORD id;
-  std::vector<uitest::ThreadInfo> known;
+  std::vector<driver::ThreadInfo> known;
   double lastMem = 0;
   void Look(const char* phase, long calls) {
-    auto now = uitest::ThreadsOf(process, id);
+    auto now = driver::ThreadsOf(process, id);
     const double mem = Pagefile(process);
-    for (const auto& t : uitest::NewThreads(known, now))
+    for (const auto& t : driver::NewThreads(known, now))
       std::printf("%8.2f s [%s, %ld calls] new %s; now %zu threads, %.2f MiB\n", Now(), phase, calls,
-                  uitest::Describe(t).c_str(), now.size(), mem);
-    for (const auto& t : uitest::NewThreads(now, known))
+                  driver::Describe(t).c_str(), now.size(), mem);
+    for (const auto& t : driver::NewThreads(now, known))
       std::printf("%8.2f s [%s, %ld calls] gone thread 0x%lx; now %zu threads, %.2f MiB\n", Now(), phase, calls,
                   static_cast<unsigned long>(t.id), now.size(), mem);
     if (mem - lastMem > 0.05 || lastMem - mem > 0.05) {
@@ -78,15 +78,15 @@ struct Shown {
   HWND match = nullptr;
 };
 
-Shown WaitForWindow(const uitest::ChildProcess& quorvel) {
+Shown WaitForWindow(const driver::ChildProcess& quorvel) {
   Shown shown;
-  uitest::WaitUntil([&] {
-    for (HWND w : uitest::TopLevelWindows(quorvel.id()))
-      if (IsWindowVisible(w) && uitest::ClassOf(w) == L"Quorvel.Form1") shown.form = w;
+  driver::WaitUntil([&] {
+    for (HWND w : driver::TopLevelWindows(quorvel.id()))
+      if (IsWindowVisible(w) && driver::ClassOf(w) == L"Quorvel.Form1") shown.form = w;
     return shown.form != nullptr;
   });
   if (!shown.form) Fail("no window");
-  shown.match = uitest::ChildWithText(shown.form, L"&Match");
+  shown.match = driver::ChildWithText(shown.form, L"&Match");
   return shown;
 }
 
@@ -109,7 +109,7 @@ void MatchOnce(hostsim::ServerProcess& hostsim, const Shown& window, Watch& watc
   char phase[64];
   std::snprintf(phase, sizeof phase, "Match of %d", size);
   std::printf("%8.2f s %s starts, %.2f MiB\n", Now(), phase, Pagefile(watch.process));
-  uitest::PostClick(window.match);
+  driver::PostClick(window.match);
   int asked = 0;
   long calls = 0;
   while ((calls = Invokes(hostsim)) < expected) {
@@ -143,19 +143,19 @@ int wmain(int argc, wchar_t** argv) {
   const bool wmnull = _wtoi(argv[2]) != 0;
   hostsim::ServerProcess hostsim(hostsim::WindowsPath(QUORVEL_HOSTSIM_EXE), Scenario());
   if (!hostsim.failure().empty()) Fail(hostsim.failure());
-  auto quorvel = uitest::ChildProcess::Start(hostsim::WindowsPath(QUORVEL_EXE));
+  auto quorvel = driver::ChildProcess::Start(hostsim::WindowsPath(QUORVEL_EXE));
   win32::UniqueHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, quorvel.id()));
   const Shown window = WaitForWindow(quorvel);
   Watch watch{process.get(), quorvel.id(), {}, 0};
   std::printf("%8.2f s shown, pid 0x%lx\n", Now(), static_cast<unsigned long>(quorvel.id()));
-  for (const auto& t : uitest::ThreadsOf(process.get(), quorvel.id()))
-    std::printf("         at start: %s\n", uitest::Describe(t).c_str());
+  for (const auto& t : driver::ThreadsOf(process.get(), quorvel.id()))
+    std::printf("         at start: %s\n", driver::Describe(t).c_str());
   watch.Look("shown", 0);
   WatchFor(watch, "idle", idle);
   for (int a = 3; a < argc; ++a) MatchOnce(hostsim, window, watch, std::min(5000, _wtoi(argv[a])), wmnull);
   WatchFor(watch, "after", 20);
-  for (const auto& t : uitest::ThreadsOf(process.get(), quorvel.id()))
-    std::printf("         at end: %s\n", uitest::Describe(t).c_str());
+  for (const auto& t : driver::ThreadsOf(process.get(), quorvel.id()))
+    std::printf("         at end: %s\n", driver::Describe(t).c_str());
   PostMessageW(window.form, WM_CLOSE, 0, 0);
   quorvel.WaitForExit(std::chrono::seconds(5));
   return 0;

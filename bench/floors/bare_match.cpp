@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/eligibility.h"
 #include "host/error.h"
 #include "host/ole/guid.h"
 #include "host/solid_edge.h"
@@ -62,7 +63,7 @@ void PutByName(IDispatch* object, const wchar_t* name, VARIANT& value) {
 }
 
 bool IsEligible(const UniqueVariant& type) {
-  const auto& codes = se::element::kDrawingTypeCodes;
+  const auto& codes = core::EligibleTypeCodes;
   return type->vt == VT_I4 && std::find(codes.begin(), codes.end(), type->lVal) != codes.end();
 }
 

@@ -159,7 +159,7 @@ Reading GdiTableEntries(HANDLE process, GdiTypes& types) {
 // Every window the process has: its top-level windows and everything under them.
 Reading WindowCount(DWORD processId) {
   long count = 0;
-  for (HWND top : uitest::TopLevelWindows(processId)) {
+  for (HWND top : driver::TopLevelWindows(processId)) {
     ++count;
     EnumChildWindows(
         top, [](HWND, LPARAM data) -> BOOL { return ++*reinterpret_cast<long*>(data), TRUE; },
@@ -191,7 +191,7 @@ struct Snapshot {
   Reading handles, handlesListed, gdi, gdiTable, user, windows, threads, hostObjects;
   GdiTypes gdiTypes;
   Memory memory;
-  std::vector<uitest::ThreadInfo> threadList;
+  std::vector<driver::ThreadInfo> threadList;
 };
 
 Snapshot Take(HANDLE process, DWORD processId, hostsim::ServerProcess& hostsim) {
@@ -204,7 +204,7 @@ Snapshot Take(HANDLE process, DWORD processId, hostsim::ServerProcess& hostsim) 
   s.windows = WindowCount(processId);
   // A thread's stack is memory of the process, so a thread that COM or the system starts
   // shows as a step in the memory figures.
-  s.threadList = uitest::ThreadsOf(process, processId);
+  s.threadList = driver::ThreadsOf(process, processId);
   s.threads = s.threadList.empty() ? Unavailable("no thread of the process can be listed")
                                    : Value(static_cast<double>(s.threadList.size()));
   s.memory = MemoryOf(process);
@@ -222,7 +222,8 @@ bool SameCounts(const Snapshot& a, const Snapshot& b) {
 }
 
 bool SameThreads(const Snapshot& a, const Snapshot& b) {
-  return uitest::NewThreads(a.threadList, b.threadList).empty() && uitest::NewThreads(b.threadList, a.threadList).empty();
+  return driver::NewThreads(a.threadList, b.threadList).empty() &&
+         driver::NewThreads(b.threadList, a.threadList).empty();
 }
 
 // Once the program is idle: a GDI object or a window made for one paint or one message is
@@ -257,8 +258,8 @@ Snapshot TakeSettled(HANDLE process, DWORD processId, hostsim::ServerProcess& ho
 
 class Session {
  public:
-  Session(hostsim::ServerProcess& hostsim, uitest::ChildProcess& quorvel) : hostsim_(hostsim), quorvel_(quorvel) {
-    if (!uitest::WaitUntil([&] { return (form_ = VisibleWindowOfClass(L"Quorvel.Form1")) != nullptr; }))
+  Session(hostsim::ServerProcess& hostsim, driver::ChildProcess& quorvel) : hostsim_(hostsim), quorvel_(quorvel) {
+    if (!driver::WaitUntil([&] { return (form_ = VisibleWindowOfClass(L"Quorvel.Form1")) != nullptr; }))
       Fail("quorvel.exe showed no main window");
     for (const wchar_t* caption : {L"&Layer", L"&Color", L"Line &width", L"Line &type"})
       boxes_.push_back(Control(caption));
@@ -272,21 +273,21 @@ class Session {
     for (std::size_t b = 0; b < boxes_.size(); ++b) {
       const bool wanted = pattern & (1u << b);
       const bool ticked = SendMessageW(boxes_[b], BM_GETCHECK, 0, 0) == BST_CHECKED;
-      if (wanted != ticked) uitest::PostClick(boxes_[b]);
+      if (wanted != ticked) driver::PostClick(boxes_[b]);
     }
     hostsim_.Send("clear calls");
-    uitest::PostClick(match_);
+    driver::PostClick(match_);
     // Members 6 and 9 end every run that found a selection.
-    if (!uitest::WaitUntil([&] { return LastCallIs(" member 9"); }, 30s)) Fail("a Match did not end");
+    if (!driver::WaitUntil([&] { return LastCallIs(" member 9"); }, 30s)) Fail("a Match did not end");
   }
 
   void HelpTrip() {
-    uitest::PostClick(help_);
+    driver::PostClick(help_);
     HWND help = nullptr;
-    if (!uitest::WaitUntil([&] { return (help = VisibleWindowOfClass(L"Quorvel.frmHelp")) != nullptr; }))
+    if (!driver::WaitUntil([&] { return (help = VisibleWindowOfClass(L"Quorvel.frmHelp")) != nullptr; }))
       Fail("Help showed no help screen");
-    uitest::PostMouseClick(help, POINT{200, 200});
-    if (!uitest::WaitUntil([&] { return !IsWindow(help) && IsWindowVisible(form_); }))
+    driver::PostMouseClick(help, POINT{200, 200});
+    if (!driver::WaitUntil([&] { return !IsWindow(help) && IsWindowVisible(form_); }))
       Fail("a click on the help screen did not bring the main window back");
   }
 
@@ -295,13 +296,13 @@ class Session {
  private:
   HWND VisibleWindowOfClass(const wchar_t* className) const {
     if (!quorvel_.running()) Fail("quorvel.exe has ended");
-    for (HWND window : uitest::TopLevelWindows(quorvel_.id()))
-      if (IsWindowVisible(window) && uitest::ClassOf(window) == className) return window;
+    for (HWND window : driver::TopLevelWindows(quorvel_.id()))
+      if (IsWindowVisible(window) && driver::ClassOf(window) == className) return window;
     return nullptr;
   }
 
   HWND Control(const wchar_t* caption) const {
-    const HWND control = uitest::ChildWithText(form_, caption);
+    const HWND control = driver::ChildWithText(form_, caption);
     if (!control) Fail("the main window has no control \"" + std::string(caption, caption + wcslen(caption)) + "\"");
     return control;
   }
@@ -314,7 +315,7 @@ class Session {
   }
 
   hostsim::ServerProcess& hostsim_;
-  uitest::ChildProcess& quorvel_;
+  driver::ChildProcess& quorvel_;
   HWND form_ = nullptr;
   std::vector<HWND> boxes_;
   HWND match_ = nullptr;
@@ -389,7 +390,7 @@ bool Verdict(const char* what, const Chosen& chosen, double allowed, bool bytes 
 // quorvel.exe and what is read of it, for the run's length.
 struct Watched {
   hostsim::ServerProcess& hostsim;
-  uitest::ChildProcess& quorvel;
+  driver::ChildProcess& quorvel;
   HANDLE process;
 
   Snapshot Now() { return Take(process, quorvel.id(), hostsim); }
@@ -476,8 +477,8 @@ void PrintFigures(const Snapshot& before, const Snapshot& after) {
   PrintFigure("PagefileUsage", before.memory.pagefile, after.memory.pagefile, true);
   PrintFigure("working set", before.memory.workingSet, after.memory.workingSet, true);
   PrintFigure("threads", before.threads, after.threads);
-  for (const uitest::ThreadInfo& thread : uitest::NewThreads(before.threadList, after.threadList))
-    std::printf("thread after that was not there before: %s\n", uitest::Describe(thread).c_str());
+  for (const driver::ThreadInfo& thread : driver::NewThreads(before.threadList, after.threadList))
+    std::printf("thread after that was not there before: %s\n", driver::Describe(thread).c_str());
   PrintFigure("host objects held by quorvel.exe (hostsim live)", before.hostObjects, after.hostObjects);
 }
 
@@ -517,7 +518,7 @@ int wmain(int argc, wchar_t** argv) {
   SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
   hostsim::ServerProcess hostsim(hostsim::WindowsPath(HOSTSIM_EXE), Scenario());
   if (!hostsim.failure().empty()) Fail("hostsim: " + hostsim.failure());
-  uitest::ChildProcess quorvel = uitest::ChildProcess::Start(hostsim::WindowsPath(QUORVEL_EXE));
+  driver::ChildProcess quorvel = driver::ChildProcess::Start(hostsim::WindowsPath(QUORVEL_EXE));
   if (!quorvel.running()) Fail("quorvel.exe did not start");
   const UniqueHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, quorvel.id()));
   if (!process) Fail("quorvel.exe cannot be looked at: error " + std::to_string(GetLastError()));

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "driver/start_process.h"
 #include "sim/model/host_interface.h"
 #include "sim/model/utf8.h"
 #include "win32/wide.h"
@@ -16,12 +17,12 @@ namespace hostsim {
 namespace {
 
 using namespace std::chrono_literals;
-using win32::kPatience;
+using driver::kPatience;
 
 // Runs `exe` with `arguments` to its end; its exit code, or -1 when it could not start or
 // did not end within a minute.
 long RunToEnd(const std::wstring& exe, const std::wstring& arguments) {
-  const win32::Process process = win32::Process::Start(exe, arguments, CREATE_NO_WINDOW);
+  const win32::Process process = driver::StartProcess(exe, arguments, CREATE_NO_WINDOW);
   if (!process.WaitForExit(60s)) return -1;
   return static_cast<long>(process.exitCode());
 }
@@ -54,7 +55,7 @@ ServerProcess::ServerProcess(const std::wstring& exe, std::string_view scenario,
   std::wstring arguments = L"--pipe " + name + L" ";
   if (!options.empty()) arguments += std::wstring(options) + L" ";
   arguments += L"\"" + scenarioPath_ + L"\"";
-  process_ = win32::Process::Start(exe, arguments, CREATE_NO_WINDOW);
+  process_ = driver::StartProcess(exe, arguments, CREATE_NO_WINDOW);
   if (!process_) {
     failure_ = "hostsim.exe did not start (error " + std::to_string(GetLastError()) + ")";
     return;

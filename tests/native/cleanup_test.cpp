@@ -7,14 +7,13 @@ class CleanUp : public QuorvelTest {
  protected:
   void RunCleanUp() {
     host.ClearCalls();
-    EXPECT_THROW(session.CleanUp1(), ProgramEnded);
-    EXPECT_EQ(form.ends, 1);
+    session.CleanUp1();
     EXPECT_TRUE(form.messages.empty());
   }
 };
 
 TEST_F(CleanUp, BeforeAnyMatchGivesUpTheFourStartUpReferences) {
-  ASSERT_TRUE(StartUp());
+  ASSERT_EQ(StartUp(), kAttached);
   RunCleanUp();
   EXPECT_EQ(host.releases(),
             (std::vector<std::string>{"source", "Draft1.selection", "Draft1", "app"}));
@@ -37,7 +36,7 @@ TEST_F(CleanUp, AFailedStartUpLeaksNothingOnceTheStateGoes) {
   host.Select("Draft1", {"label"});
   {
     core::HostSession failing{host, form};
-    EXPECT_THROW(failing.ConnectAndCapture(), ProgramEnded);
+    EXPECT_NE(quorvel_test::StartUp(failing), kAttached);
   }
   EXPECT_EQ(host.TotalRefs(), 0);
 }

@@ -1,4 +1,5 @@
 #include "tests/native/fixture.h"
+#include "tests/native/match_messages.h"
 
 namespace quorvel_test {
 namespace {
@@ -34,7 +35,6 @@ TEST_F(CopyTest, EmptySelectionIsReportedAndNothingIsWritten) {
   EXPECT_EQ(form.messages[0], (Shown{u"No destination object(s) selected", MessageIcon::Information}));
   EXPECT_EQ(CountCalls("Draft1.selection", "member 6"), 0);
   EXPECT_EQ(CountCalls("Draft1.selection", "member 9"), 0);
-  EXPECT_EQ(form.ends, 0);
 
   // The window stays up and the next Match works.
   host.Select("Draft1", {"line2"});
@@ -195,7 +195,6 @@ TEST_F(CopyTest, ARefusedWriteStopsTheRunAndIsReported) {
   EXPECT_EQ(PropsOf("circle"), (Props{u"Walls", 0x0000FF, 0.25, u"Continuous"}));
   EXPECT_EQ(CountCalls("source", "Type"), 0);
   EXPECT_EQ(CountCalls("Draft1.selection", "member 6"), 0);
-  EXPECT_EQ(form.ends, 0);
 
   // The tool stays open and a later Match runs normally.
   Script({});
@@ -245,7 +244,7 @@ struct StopCase {
   const char* name;
   std::vector<std::string> selected;
   std::vector<Scripted> script;  // after start-up
-  std::u16string text;
+  std::u16string_view text;
 };
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
@@ -265,54 +264,57 @@ TEST_P(MatchStops, WithAMessageThatSaysWhatHappened) {
 INSTANTIATE_TEST_SUITE_P(
     Messages, MatchStops,
     ::testing::Values(
-        StopCase{"typeNotANumber", {"label", "line2"},
+        StopCase{"typeNotANumber",
+                 {"label", "line2"},
                  {Answer("line2", "Type", host::Value::Str(u"Line"))},
                  u"Match stopped at object 2 of 2: Solid Edge gave the text \"Line\" for \"Type\", where a number "
                  u"was needed.\n\nError 0x80020005.\n\nObject 1 keeps what was copied to it. Nothing was copied to "
                  u"object 2."},
-        StopCase{"countNotANumber", {"line2"},
+        StopCase{"countNotANumber",
+                 {"line2"},
                  {Answer("Draft1.selection", "Count", host::Value::Str(u"two"))},
                  u"Match stopped before the first object: Solid Edge gave the text \"two\" for \"Count\", where a "
                  u"32-bit integer was needed.\n\nError 0x80020005.\n\nNothing was copied."},
-        StopCase{"countTooLarge", {"line2"},
+        StopCase{"countTooLarge",
+                 {"line2"},
                  {Answer("Draft1.selection", "Count", host::Value::R8(1e10))},
                  u"Match stopped before the first object: Solid Edge gave the number 10000000000 for \"Count\", "
                  u"where a 32-bit integer was needed.\n\nError 0x8002000A.\n\nNothing was copied."},
-        StopCase{"selectionGivesNothing", {"line2"},
+        StopCase{"selectionGivesNothing",
+                 {"line2"},
                  {Answer("Draft1", "Selection", host::Value::Object({}))},
                  u"Match stopped before the first object: Solid Edge gave nothing for \"Selection\", where an "
                  u"object was needed.\n\nError 0x80020005.\n\nNothing was copied."},
-        StopCase{"itemGivesNothing", {"line2", "circle"},
+        StopCase{"itemGivesNothing",
+                 {"line2", "circle"},
                  {Answer("Draft1.selection", "Item", host::Value()).OnUse(2)},
-                 u"Match stopped at object 2 of 2: Solid Edge gave nothing for \"Item\" at position 2, where an "
-                 u"object was needed.\n\nError 0x80020005.\n\nObject 1 keeps what was copied to it. Nothing was "
-                 u"copied to object 2."},
-        StopCase{"styleGivesNothingOnTheFirstObject", {"line2"},
+                 match_message::kItemGaveNothingAtObject2Of2},
+        StopCase{"styleGivesNothingOnTheFirstObject",
+                 {"line2"},
                  {Answer("line2", "Style", host::Value())},
-                 u"Match stopped at object 1 of 1: Solid Edge gave nothing for \"Style\", where an object was "
-                 u"needed.\n\nError 0x80020005.\n\nObject 1 already has its new layer."},
-        StopCase{"styleGivesANullObjectForTheColor", {"label", "circle"},
+                 match_message::kStyleGaveNothingAtObject1Of1},
+        StopCase{"styleGivesANullObjectForTheColor",
+                 {"label", "circle"},
                  {Answer("circle", "Style", host::Value::Object({}))},
                  u"Match stopped at object 2 of 2: Solid Edge gave nothing for \"Style\", where an object was "
                  u"needed.\n\nError 0x80020005.\n\nObject 1 keeps what was copied to it. Object 2 already has its "
                  u"new layer."},
-        StopCase{"writeRefusedAfterTwoProperties", {"line2", "label", "circle"},
+        StopCase{"writeRefusedAfterTwoProperties",
+                 {"line2", "label", "circle"},
                  {Refuse("circle.style", "Width", host::hr::kException, u"Width is locked.")},
-                 u"Match stopped at object 3 of 3: Solid Edge refused to set \"Width\".\n\nWidth is locked. "
-                 u"(0x80020009)\n\nObjects 1 and 2 keep what was copied to them. Object 3 already has its new "
-                 u"layer and color."},
-        StopCase{"busyAtTheFirstWrite", {"line2"},
+                 match_message::kWidthLockedAtObject3Of3},
+        StopCase{"busyAtTheFirstWrite",
+                 {"line2"},
                  {Refuse("line2", "Layer", host::hr::kRetryLater)},
-                 u"Match stopped at object 1 of 1: Solid Edge refused to set \"Layer\", because it stayed busy."
-                 u"\n\nError 0x8001010A.\n\nNothing was copied."},
-        StopCase{"closingCallRefused", {"line2", "circle"},
+                 match_message::kBusyAtObject1Of1},
+        StopCase{"closingCallRefused",
+                 {"line2", "circle"},
                  {Refuse("Draft1.selection", "member 9")},
-                 u"Match stopped after all 2 objects were processed: Solid Edge refused \"member 9\".\n\nError "
-                 u"0x80020009.\n\nEvery object keeps what was copied to it."},
-        StopCase{"closingCallRefusedAfterOneObject", {"label"},
+                 match_message::kMember9RefusedAfterAll2},
+        StopCase{"closingCallRefusedAfterOneObject",
+                 {"label"},
                  {Refuse("Draft1.selection", "member 6", host::hr::kFail, u"Not now.")},
-                 u"Match stopped after the only object was processed: Solid Edge refused \"member 6\".\n\nNot now. "
-                 u"(0x80004005)\n\nThe object keeps what was copied to it."}),
+                 match_message::kMember6RefusedAfterTheOnly}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A host that has gone, and an object cut off from a host that still runs, which only a
@@ -320,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct CutOffCase {
   const char* name;
   std::vector<Scripted> refusals;
-  std::u16string text;
+  std::u16string_view text;
   int probes;  // reads of the application's active document after the failure
 };
 void PrintTo(const CutOffCase& c, std::ostream* os) { *os << c.name; }
@@ -336,11 +338,8 @@ TEST_P(MatchCutOff, SaysWhetherSolidEdgeOrOnlyTheDocumentIsGone) {
   EXPECT_EQ(CountCalls("app", "ActiveDocument"), GetParam().probes);
 }
 
-const std::u16string kDocumentClosed =
-    u"The Draft document Quorvel started with is no longer open in Solid Edge. Match stopped before the first "
-    u"object.\n\nNothing was copied.\n\nClose Quorvel, then select a source object in an open Draft document and "
-    u"start Quorvel again.";
-const std::u16string kGoneAtTheStart =
+constexpr std::u16string_view kDocumentClosed = match_message::kDocumentClosedBeforeTheFirst;
+constexpr std::u16string_view kGoneAtTheStart =
     u"Solid Edge is no longer running. Match stopped before the first object.\n\nStart Solid Edge and Quorvel "
     u"again to go on.";
 
@@ -363,10 +362,7 @@ std::vector<CutOffCase> CutOffCases() {
                    kDocumentClosed, 1});
   cases.push_back({"elementCutOff",
                    {Refuse("circle.style", "LinearColor", host::hr::kDisconnected)},
-                   u"Object 2 of 2 is no longer available in Solid Edge: it was deleted, or its drawing was closed. "
-                   u"Match stopped there.\n\nObject 1 keeps what was copied to it. Object 2 already has its new "
-                   u"layer.\n\nSelect the objects again and press Match. If the drawing was closed, close Quorvel "
-                   u"and start it again.",
+                   match_message::kElement2Of2CutOff,
                    1});
   cases.push_back({"closingCallCutOff",
                    {Refuse("Draft1.selection", "member 6", host::hr::kUnknownInterface)},

@@ -173,7 +173,7 @@ class QuorvelTest : public ::testing::Test {
     host.Select("Draft1", {"source"});
   }
 
-  bool StartUp() { return quorvel_test::StartUp(session); }
+  std::optional<Shown> StartUp() { return quorvel_test::StartUp(session); }
 
   // Replaces the host's script (none: the host does what its drawing says) and starts its
   // counts of uses afresh.
@@ -192,7 +192,7 @@ class QuorvelTest : public ::testing::Test {
 
   // Starts normally and then selects `destinations` in the start-up document.
   void StartAndSelect(const std::vector<std::string>& destinations) {
-    ASSERT_TRUE(StartUp());
+    ASSERT_EQ(StartUp(), kAttached);
     host.Select("Draft1", destinations);
     host.ClearCalls();
   }

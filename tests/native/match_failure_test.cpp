@@ -7,6 +7,7 @@
 
 #include "core/match_failure.h"
 #include "host/error.h"
+#include "tests/native/match_messages.h"
 
 namespace quorvel_test {
 namespace {
@@ -24,7 +25,7 @@ struct FailureTextCase {
   std::int32_t index;
   MatchProgress progress;
   HostProbe probe;
-  std::u16string text;
+  std::u16string_view text;
 };
 void PrintTo(const FailureTextCase& c, std::ostream* os) { *os << c.name; }
 
@@ -43,7 +44,7 @@ HostError Refused(std::int32_t code, Operation operation, std::u16string member,
 MatchProgress At(std::int32_t count, std::vector<Property> written = {}) { return {count, std::move(written), false}; }
 MatchProgress Done(std::int32_t count) { return {count, {}, true}; }
 
-const std::u16string kGoneAtObject2 =
+constexpr std::u16string_view kGoneAtObject2 =
     u"Solid Edge is no longer running. Match stopped at object 2 of 4.\n\nStart Solid Edge and Quorvel again to go on.";
 
 const FailureTextCase kCases[] = {
@@ -65,20 +66,13 @@ const FailureTextCase kCases[] = {
      0, At(0), HostProbe::NotAsked,
      u"Match stopped before the first object: Solid Edge gave the text \"x\" for \"Count\".\n\nError 0x80020005.\n\n"
      u"Nothing was copied."},
-    {"itemSaysItsPosition",
-     HostError::Unusable(hr::kTypeMismatch, Operation::Read, u"Item", u"nothing", u"an object"), 2, At(2),
-     HostProbe::NotAsked,
-     u"Match stopped at object 2 of 2: Solid Edge gave nothing for \"Item\" at position 2, where an object was "
-     u"needed.\n\nError 0x80020005.\n\nObject 1 keeps what was copied to it. Nothing was copied to object 2."},
+    {"itemSaysItsPosition", HostError::Unusable(hr::kTypeMismatch, Operation::Read, u"Item", u"nothing", u"an object"),
+     2, At(2), HostProbe::NotAsked, match_message::kItemGaveNothingAtObject2Of2},
     {"firstObjectPartlyWritten",
      HostError::Unusable(hr::kTypeMismatch, Operation::Read, u"Style", u"nothing", u"an object"), 1,
-     At(1, {Property::Layer}), HostProbe::NotAsked,
-     u"Match stopped at object 1 of 1: Solid Edge gave nothing for \"Style\", where an object was needed.\n\n"
-     u"Error 0x80020005.\n\nObject 1 already has its new layer."},
+     At(1, {Property::Layer}), HostProbe::NotAsked, match_message::kStyleGaveNothingAtObject1Of1},
     {"hostsOwnWords", Refused(hr::kException, Operation::Write, u"Width", u"Width is locked."), 3,
-     At(3, {Property::Layer, Property::Color}), HostProbe::NotAsked,
-     u"Match stopped at object 3 of 3: Solid Edge refused to set \"Width\".\n\nWidth is locked. (0x80020009)\n\n"
-     u"Objects 1 and 2 keep what was copied to them. Object 3 already has its new layer and color."},
+     At(3, {Property::Layer, Property::Color}), HostProbe::NotAsked, match_message::kWidthLockedAtObject3Of3},
     {"threePropertiesFarIn", Refused(hr::kException, Operation::Write, u"DashName"), 5,
      At(9, {Property::Layer, Property::Color, Property::Width}), HostProbe::NotAsked,
      u"Match stopped at object 5 of 9: Solid Edge refused to set \"DashName\".\n\nError 0x80020009.\n\n"
@@ -91,29 +85,19 @@ const FailureTextCase kCases[] = {
      u"Match stopped at object 2 of 3: Solid Edge did not give \"Item\" at position 2.\n\nError 0x80020009.\n\n"
      u"Object 1 keeps what was copied to it. Object 2 already has its new line type."},
     {"busy", Refused(hr::kRetryLater, Operation::Write, u"Layer"), 1, At(1), HostProbe::NotAsked,
-     u"Match stopped at object 1 of 1: Solid Edge refused to set \"Layer\", because it stayed busy.\n\n"
-     u"Error 0x8001010A.\n\nNothing was copied."},
+     match_message::kBusyAtObject1Of1},
     {"closingCallAfterAll", Refused(hr::kException, Operation::Call, u"member 9"), 2, Done(2), HostProbe::NotAsked,
-     u"Match stopped after all 2 objects were processed: Solid Edge refused \"member 9\".\n\nError 0x80020009.\n\n"
-     u"Every object keeps what was copied to it."},
+     match_message::kMember9RefusedAfterAll2},
     {"closingCallAfterTheOnly", Refused(hr::kFail, Operation::Call, u"member 6", u"Not now."), 1, Done(1),
-     HostProbe::NotAsked,
-     u"Match stopped after the only object was processed: Solid Edge refused \"member 6\".\n\nNot now. (0x80004005)"
-     u"\n\nThe object keeps what was copied to it."},
+     HostProbe::NotAsked, match_message::kMember6RefusedAfterTheOnly},
     // A host that has gone needs no question; one that no longer answers it has gone too.
-    {"hostGone", Refused(hr::kServerDied, Operation::Write, u"Layer"), 2, At(4), HostProbe::NotAsked,
-     kGoneAtObject2},
+    {"hostGone", Refused(hr::kServerDied, Operation::Write, u"Layer"), 2, At(4), HostProbe::NotAsked, kGoneAtObject2},
     {"cutOffAndNoAnswer", Refused(hr::kDisconnected, Operation::Write, u"Layer"), 2, At(4), HostProbe::NoAnswer,
      kGoneAtObject2},
-    {"elementCutOff", Refused(hr::kObjectNotConnected, Operation::Write, u"LinearColor"), 2,
-     At(2, {Property::Layer}), HostProbe::Answered,
-     u"Object 2 of 2 is no longer available in Solid Edge: it was deleted, or its drawing was closed. Match "
-     u"stopped there.\n\nObject 1 keeps what was copied to it. Object 2 already has its new layer.\n\nSelect the "
-     u"objects again and press Match. If the drawing was closed, close Quorvel and start it again."},
+    {"elementCutOff", Refused(hr::kObjectNotConnected, Operation::Write, u"LinearColor"), 2, At(2, {Property::Layer}),
+     HostProbe::Answered, match_message::kElement2Of2CutOff},
     {"documentCutOff", Refused(hr::kUnknownInterface, Operation::Read, u"Selection"), 0, At(0), HostProbe::Answered,
-     u"The Draft document Quorvel started with is no longer open in Solid Edge. Match stopped before the first "
-     u"object.\n\nNothing was copied.\n\nClose Quorvel, then select a source object in an open Draft document and "
-     u"start Quorvel again."},
+     match_message::kDocumentClosedBeforeTheFirst},
     {"selectionCutOffAfterAll", Refused(hr::kDisconnected, Operation::Call, u"member 6"), 3, Done(3),
      HostProbe::Answered,
      u"The Draft document Quorvel started with is no longer open in Solid Edge. Match stopped after all 3 objects "

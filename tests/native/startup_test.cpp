@@ -62,16 +62,10 @@ const StartupCase kStartupCases[] = {
 TEST_P(StartupOutcome, EndsWithItsMessageOrShowsTheWindow) {
   if (GetParam().drawing) GetParam().drawing(host);
   Script(GetParam().script);
-  bool shown = StartUp();
-  if (GetParam().message) {
-    EXPECT_FALSE(shown);
-    ASSERT_EQ(form.messages.size(), 1u);
-    EXPECT_EQ(form.messages[0], *GetParam().message);
-    EXPECT_EQ(form.ends, 1);
-  } else {
-    EXPECT_TRUE(shown);
-    EXPECT_TRUE(form.messages.empty());
-    EXPECT_EQ(form.ends, 0);
+  EXPECT_EQ(StartUp(), GetParam().message);
+  // The window shows the message it is given; start-up itself shows none.
+  EXPECT_TRUE(form.messages.empty());
+  if (!GetParam().message) {
     EXPECT_TRUE(session.state().captured.any());
   }
 }
@@ -81,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(AllChecks, StartupOutcome, ::testing::ValuesIn(kStartup
 
 TEST_F(QuorvelTest, CapturesTheSourceExactlyAsTheHostGaveIt) {
   host.element("source").dashName = u"  ";  // blank stays blank here; Match decides
-  ASSERT_TRUE(StartUp());
+  ASSERT_EQ(StartUp(), kAttached);
   const core::WorkingState& state = session.state();
   EXPECT_EQ(state.strLayer, u"Walls");
   EXPECT_EQ(state.lngColor, 0x0000FF);
@@ -94,7 +88,7 @@ TEST_F(QuorvelTest, CapturesTheSourceExactlyAsTheHostGaveIt) {
 }
 
 TEST_F(QuorvelTest, StartUpReadsInTheOrderOfItsChecks) {
-  ASSERT_TRUE(StartUp());
+  ASSERT_EQ(StartUp(), kAttached);
   EXPECT_EQ(CallsSummary(), (std::vector<std::string>{
                                 "app.QueryInterface:query",
                                 "app.ActiveDocument:get",
@@ -119,7 +113,7 @@ TEST_F(QuorvelTest, StartUpReadsInTheOrderOfItsChecks) {
 
 TEST_F(QuorvelTest, UnreadableStyleLeavesOnlyTheLayerCaptured) {
   Script({Refuse("source", "Style")});
-  ASSERT_TRUE(StartUp());
+  ASSERT_EQ(StartUp(), kAttached);
   const core::WorkingState& state = session.state();
   EXPECT_TRUE(form.messages.empty());
   EXPECT_EQ(state.strLayer, u"Walls");
@@ -131,17 +125,37 @@ TEST_F(QuorvelTest, UnreadableStyleLeavesOnlyTheLayerCaptured) {
   EXPECT_EQ(state.strDashName, u"");
 }
 
-TEST_F(QuorvelTest, AColourThatDoesNotConvertFailsOnlyItsOwnUnit) {
-  Script({Refuse("source.style", "LinearColor")});
-  ASSERT_TRUE(StartUp());
-  const core::CapturedProperties& captured = session.state().captured;
-  EXPECT_TRUE(captured[Property::Layer] && captured[Property::Width] && captured[Property::LineType]);
-  EXPECT_FALSE(captured[Property::Color]);
+// A colour the host refuses, or gives as something that is no 32-bit integer, fails its own
+// unit: the other three are still captured, and the colour keeps its initial value.
+TEST_F(QuorvelTest, AColourThatCannotBeCapturedFailsOnlyItsOwnUnit) {
+  const struct {
+    const char* what;
+    Scripted step;
+  } cases[] = {
+      {"refused", Refuse("source.style", "LinearColor")},
+      {"text that is no number", Answer("source.style", "LinearColor", host::Value::Str(u"red"))},
+      {"a number as text beyond 32 bits", Answer("source.style", "LinearColor", host::Value::Str(u"4294967296"))},
+      {"a double beyond 32 bits", Answer("source.style", "LinearColor", host::Value::R8(2147483648.0))},
+      {"a double below 32 bits", Answer("source.style", "LinearColor", host::Value::R8(-2147483649.0))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeForm form;
+    core::HostSession session{answering, form};
+    Script({c.step});
+    ASSERT_EQ(quorvel_test::StartUp(session), kAttached);
+    const core::WorkingState& state = session.state();
+    EXPECT_TRUE(state.captured[Property::Layer] && state.captured[Property::Width] &&
+                state.captured[Property::LineType]);
+    EXPECT_FALSE(state.captured[Property::Color]);
+    EXPECT_EQ(state.lngColor, 0);
+    EXPECT_EQ(state.dblWidth, 0.5);
+  }
 }
 
 TEST_F(QuorvelTest, AFailedCheckMakesNoFurtherHostCall) {
   host.Select("Draft1", {"source", "line2"});
-  EXPECT_FALSE(StartUp());
+  EXPECT_NE(StartUp(), kAttached);
   EXPECT_EQ(CountCalls("Draft1.selection", "Item"), 0);
   EXPECT_EQ(CountCalls("Draft1.selection", "Count"), 1);
 }

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "ui/art/draw.h"
+#include "quorvel_version.h"
 #include "ui/art/palette.h"
 #include "win32/dib_section.h"
 #include "win32/unique.h"
@@ -72,7 +73,7 @@ constexpr std::wstring_view kPoints[] = {
 };
 constexpr std::wstring_view kContactLine = L"Questions, ideas and new versions:";
 constexpr std::wstring_view kBullet = L"\x2022";
-constexpr std::wstring_view kVersionLine = L"Quorvel " QUORVEL_VERSION_TEXT;
+constexpr std::wstring_view kVersionLine = L"Quorvel " QUORVEL_SHORT_VERSION_TEXT;
 
 // ---- Pixel art -------------------------------------------------------------------------------
 

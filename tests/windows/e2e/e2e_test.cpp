@@ -18,7 +18,7 @@ namespace {
 
 using core::HostSession;
 using core::MessageIcon;
-using quorvel_test::ProgramEnded;
+using quorvel_test::kAttached;
 using quorvel_test::Shown;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -46,12 +46,12 @@ class EndToEnd : public testing::Test {
     ASSERT_EQ(hostsim_->failure(), "");
   }
 
-  bool StartUp() { return quorvel_test::StartUp(session_); }
+  std::optional<Shown> StartUp() { return quorvel_test::StartUp(session_); }
 
   // Serves kDrawing with the source selected, starts up, and selects `destinations`.
   void StartWithDestinations(const std::string& destinations) {
     ASSERT_NO_FATAL_FAILURE(Serve(std::string(kDrawing) + "select Sheet1 source\n"));
-    ASSERT_TRUE(StartUp()) << testing::PrintToString(form_.messages);
+    ASSERT_EQ(StartUp(), kAttached);
     Expect("select Sheet1 " + destinations);
     Expect("clear");
   }
@@ -93,9 +93,8 @@ class EndToEnd : public testing::Test {
 // --- start-up ----------------------------------------------------------------------------
 
 TEST_F(EndToEnd, NoHostRunningEndsWithTheStopMessage) {
-  EXPECT_FALSE(StartUp());
-  EXPECT_THAT(form_.messages, ElementsAre(Shown{u"Solid Edge must be running", MessageIcon::Error}));
-  EXPECT_EQ(form_.ends, 1);
+  EXPECT_EQ(StartUp(), (Shown{u"Solid Edge must be running", MessageIcon::Error}));
+  EXPECT_THAT(form_.messages, IsEmpty());
 }
 
 TEST_F(EndToEnd, EveryFailedStartUpCheckShowsItsMessageAndEnds) {
@@ -128,14 +127,14 @@ TEST_F(EndToEnd, EveryFailedStartUpCheckShowsItsMessageAndEnds) {
     quorvel_test::FakeForm form;
     HostSession session(automation_, form);
     ASSERT_NO_FATAL_FAILURE(Serve(c.scenario));
-    EXPECT_THROW(session.ConnectAndCapture(), ProgramEnded);
-    EXPECT_THAT(form.messages, ElementsAre(Shown{std::u16string(c.message), c.icon}));
+    EXPECT_EQ(quorvel_test::StartUp(session), (Shown{std::u16string(c.message), c.icon}));
+    EXPECT_THAT(form.messages, IsEmpty());
   }
 }
 
 TEST_F(EndToEnd, StartUpCapturesTheSourceAndHoldsOnlyItsFourReferences) {
   ASSERT_NO_FATAL_FAILURE(Serve(std::string(kDrawing) + "select Sheet1 source\n"));
-  ASSERT_TRUE(StartUp()) << testing::PrintToString(form_.messages);
+  ASSERT_EQ(StartUp(), kAttached);
 
   const core::WorkingState& state = session_.state();
   EXPECT_EQ(state.strLayer, u"Walls");
@@ -211,7 +210,7 @@ TEST_F(EndToEnd, CleanUpGivesUpElementsThenSelectionThenDocumentThenApplication)
   session_.CopySourceStyle();
   Expect("clear releases");
 
-  EXPECT_THROW(session_.CleanUp1(), ProgramEnded);
+  session_.CleanUp1();
   // Both selection fields hold the document's one selection: it goes once the second does.
   EXPECT_THAT(hostsim_->Send("releases"), ElementsAre("source", "circle", "Sheet1.selection", "Sheet1", "app"));
   EXPECT_THAT(Held(), IsEmpty());
@@ -221,8 +220,7 @@ TEST_F(EndToEnd, CleanUpGivesUpElementsThenSelectionThenDocumentThenApplication)
   Expect("select Sheet1 source");
   quorvel_test::FakeForm form;
   HostSession next(automation_, form);
-  EXPECT_NO_THROW(next.ConnectAndCapture());
-  EXPECT_THAT(form.messages, IsEmpty());
+  EXPECT_EQ(quorvel_test::StartUp(next), kAttached);
 }
 
 TEST_F(EndToEnd, MatchWaitsOutABusyHost) {
@@ -266,7 +264,7 @@ TEST_F(EndToEnd, ADocumentClosedWhileSolidEdgeRunsIsNotCalledAHostThatHasGone) {
   // Asking the application was what told the two apart; nothing reached the document.
   EXPECT_THAT(MemberCalls(), ElementsAre("app get ActiveDocument"));
   EXPECT_EQ(PropertiesOf("line2"), kUntouched);
-  EXPECT_THROW(session_.CleanUp1(), ProgramEnded);
+  session_.CleanUp1();
 }
 
 TEST_F(EndToEnd, AHostThatDiesMidSessionGetsOneClearMessage) {
@@ -280,7 +278,7 @@ TEST_F(EndToEnd, AHostThatDiesMidSessionGetsOneClearMessage) {
             "Solid Edge is no longer running. Match stopped before the first object.\n\nStart Solid Edge and "
             "Quorvel again to go on.");
   // Giving up references to a dead host neither fails nor waits.
-  EXPECT_THROW(session_.CleanUp1(), ProgramEnded);
+  session_.CleanUp1();
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 // pressing a control through its default action.
 #include <gtest/gtest.h>
 
+#include "quorvel_version.h"
 #include "tests/windows/ui/accessible_reading.h"
 #include "tests/windows/ui/form1_fixture.h"
-#include "ui/web_link_settings.h"
 
 namespace uitest {
+
+using namespace driver;
 
 using namespace std::chrono_literals;
 namespace {
@@ -52,7 +54,7 @@ const ExpectedReading kReadings[] = {
     {L"&Help", L"Help", L"Alt+H", ROLE_SYSTEM_PUSHBUTTON, kFocusable, kDefault | kUnavailable, L"Press", L""},
     {L"&Close", L"Close", L"Alt+C", ROLE_SYSTEM_PUSHBUTTON, kFocusable, kDefault | kUnavailable, L"Press", L""},
     {L"&Match", L"Match", L"Alt+M", ROLE_SYSTEM_PUSHBUTTON, kDefault | kFocusable, kUnavailable, L"Press", L""},
-    {ui::kLabelText, ui::kLabelText, L"", ROLE_SYSTEM_LINK, STATE_SYSTEM_LINKED, kUnavailable, L"Jump", L""},
+    {kLinkText, kLinkText, L"", ROLE_SYSTEM_LINK, STATE_SYSTEM_LINKED, kUnavailable, L"Jump", L""},
 };
 
 void ExpectReads(HWND control, const ExpectedReading& expected) {
@@ -142,7 +144,7 @@ TEST_F(AssistiveTechnology, TheHelpScreenReadsItsTitleAndItsPage) {
             L"\x2022 Click the Match button.\n"
             L"\x2022 Keep clicking elements, check boxes and the Match button, in any order, for as long as "
             L"you need.\n"
-            L"Quorvel " QUORVEL_VERSION_TEXT L"\n"
+            L"Quorvel " QUORVEL_SHORT_VERSION_TEXT L"\n"
             L"Questions, ideas and new versions:\n"
             L"www.example.com/quorvel");
 

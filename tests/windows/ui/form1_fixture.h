@@ -27,6 +27,9 @@ constexpr RECT PixelsAt(UINT dpi, const TwipsBox& box) {
               PixelsAt(dpi, box.top + box.height)};
 }
 
+// The link label's text as shipped, written out here: the tests find the label by it.
+inline constexpr std::wstring_view kLinkText = L"www.example.com/quorvel";
+
 inline constexpr std::wstring_view kCheckBoxes[] = {L"&Layer", L"&Color", L"Line &width", L"Line &type"};
 
 inline std::string Narrow(std::wstring_view text) { return std::string(text.begin(), text.end()); }
@@ -54,7 +57,7 @@ class MainWindow : public testing::Test {
 
   // A control of the main window by its caption (a picture by its accessible name).
   HWND Control(std::wstring_view text) const {
-    const HWND control = ChildWithText(form_, text);
+    const HWND control = driver::ChildWithText(form_, text);
     EXPECT_TRUE(control) << "no control " << Narrow(text);
     return control;
   }
@@ -68,7 +71,7 @@ class MainWindow : public testing::Test {
   LRESULT Ticked(std::wstring_view box) const { return SendMessageW(Control(box), BM_GETCHECK, 0, 0); }
 
   std::unique_ptr<HostSim> host_;
-  std::optional<ChildProcess> quorvel_;  // after host_: ended before hostsim is
+  std::optional<driver::ChildProcess> quorvel_;  // after host_: ended before hostsim is
   HWND form_ = nullptr;
 };
 

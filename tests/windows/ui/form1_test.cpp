@@ -9,9 +9,10 @@
 
 #include "tests/windows/ui/form1_fixture.h"
 #include "ui/art/pictures.h"
-#include "ui/web_link_settings.h"
 
 namespace uitest {
+
+using namespace driver;
 
 using namespace std::chrono_literals;
 namespace {
@@ -63,7 +64,7 @@ const ExpectedControl kLayout[] = {
     {L"&Help", BS_PUSHBUTTON, true, {2160, 1560, 735, 375}},
     {L"&Close", BS_PUSHBUTTON, true, {1200, 1560, 855, 375}},
     {L"&Match", BS_DEFPUSHBUTTON, true, {120, 1560, 975, 375}},
-    {ui::kLabelText, SS_LEFT, false, {300, 2040, 2415, 255}},
+    {kLinkText, SS_LEFT, false, {300, 2040, 2415, 255}},
 };
 
 TEST_F(MainWindow, ControlsSitWhereTheLayoutPutsThemInTabOrder) {
@@ -99,11 +100,20 @@ TEST_F(MainWindow, OpensWithAllFourBoxesTickedAndTheFocusOnLayer) {
   EXPECT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Layer"); }, 5s));
 }
 
+// The controls Tab visits, in their order: the layout's tab stops.
+std::vector<std::wstring_view> TabOrder() {
+  std::vector<std::wstring_view> order;
+  for (const ExpectedControl& control : kLayout)
+    if (control.tabStop) order.push_back(control.text);
+  return order;
+}
+
 TEST_F(MainWindow, TabFollowsTheTabIndexColumn) {
-  const std::wstring_view order[] = {L"&Layer", L"&Color", L"Line &width", L"Line &type",
-                                     L"&Help",  L"&Close", L"&Match",      L"&Layer"};
+  std::vector<std::wstring_view> order = TabOrder();
+  ASSERT_EQ(order.size(), 7u);
+  order.push_back(order.front());  // and round again
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(order[0]); }, 5s));
-  for (std::size_t i = 1; i < std::size(order); ++i) {
+  for (std::size_t i = 1; i < order.size(); ++i) {
     PostKey(FocusOf(form_), VK_TAB);
     EXPECT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(order[i]); }, 5s))
         << "after " << Narrow(order[i - 1]) << " the focus went to " << Narrow(TextOf(FocusOf(form_)));
@@ -141,11 +151,10 @@ TEST_F(MainWindow, ASharedAccessKeyMovesTheFocusAndPressesNothing) {
 TEST_F(MainWindow, LettersWithoutAltDoNothing) {
   ASSERT_TRUE(host_->Do("select sheet1 line2"));
   ASSERT_TRUE(host_->Do("clear calls"));
-  const std::wstring_view tabOrder[] = {L"&Layer", L"&Color", L"Line &width", L"Line &type",
-                                        L"&Help",  L"&Close", L"&Match"};
+  const std::vector<std::wstring_view> tabOrder = TabOrder();
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(tabOrder[0]); }, 5s));
-  for (std::size_t i = 0; i < std::size(tabOrder); ++i) {
-    const std::wstring_view next = tabOrder[(i + 1) % std::size(tabOrder)];
+  for (std::size_t i = 0; i < tabOrder.size(); ++i) {
+    const std::wstring_view next = tabOrder[(i + 1) % tabOrder.size()];
     for (WORD letter : {'M', 'C', 'H', 'L', 'W', 'T'}) TypeKey(letter);
     TypeKey(VK_TAB);
     ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(next); }, 5s))
@@ -396,14 +405,15 @@ class ClosingTheWindow : public MainWindow, public testing::WithParamInterface<C
 // After a Match the window holds all six references; CleanUp1 gives them up elements first,
 // then the selection (both fields hold the document's one selection), the document, and the
 // application last.
+const std::vector<std::string> kReleasesAfterAMatch = {"source", "arc3", "sheet1.selection", "sheet1", "app"};
+
 TEST_P(ClosingTheWindow, RunsCleanUp1Once) {
   ASSERT_NO_FATAL_FAILURE(MatchLine2AndArc3());
 
   PostMessageW(form_, GetParam().message, GetParam().wParam, 0);
   ASSERT_TRUE(quorvel_->WaitForExit()) << "still running";
   EXPECT_EQ(quorvel_->exitCode(), 0u);
-  EXPECT_EQ(host_->Send("releases"),
-            (std::vector<std::string>{"source", "arc3", "sheet1.selection", "sheet1", "app"}));
+  EXPECT_EQ(host_->Send("releases"), kReleasesAfterAMatch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Form1, ClosingTheWindow, kCloseRequests, CloseRequestName);
@@ -429,8 +439,7 @@ TEST_P(ClosingWhileReleasing, LetsTheFirstReleaseRunToItsEnd) {
   ASSERT_TRUE(quorvel_->WaitForExit()) << "still running";
   EXPECT_EQ(quorvel_->exitCode(), 0u);
   EXPECT_EQ(host_->Send("live"), std::vector<std::string>{"0"});
-  EXPECT_EQ(host_->Send("releases"),
-            (std::vector<std::string>{"source", "arc3", "sheet1.selection", "sheet1", "app"}));
+  EXPECT_EQ(host_->Send("releases"), kReleasesAfterAMatch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Form1, ClosingWhileReleasing, kCloseRequests, CloseRequestName);
@@ -467,14 +476,13 @@ TEST_P(ClickingWhileReleasing, RunsNothing) {
   }
   ASSERT_TRUE(quorvel_->WaitForExit()) << "still running";
   EXPECT_EQ(quorvel_->exitCode(), 0u);
-  EXPECT_EQ(host_->Send("releases"),
-            (std::vector<std::string>{"source", "arc3", "sheet1.selection", "sheet1", "app"}));
+  EXPECT_EQ(host_->Send("releases"), kReleasesAfterAMatch);
   EXPECT_FALSE(std::filesystem::exists(opened)) << "the page was opened";
 }
 
 INSTANTIATE_TEST_SUITE_P(Form1, ClickingWhileReleasing,
                          testing::Values(SentClick{"Match", L"&Match"}, SentClick{"Help", L"&Help"},
-                                         SentClick{"Close", L"&Close"}, SentClick{"Link", ui::kLabelText}),
+                                         SentClick{"Close", L"&Close"}, SentClick{"Link", kLinkText}),
                          SentClickName);
 
 // ---- What start-up could not read ----

@@ -7,9 +7,10 @@
 
 #include "tests/windows/ui/form1_fixture.h"
 #include "ui/art/help_picture.h"
-#include "ui/web_link_settings.h"
 
 namespace uitest {
+
+using namespace driver;
 
 using namespace std::chrono_literals;
 namespace {
@@ -52,7 +53,7 @@ TEST_F(HelpScreen, ShowsThePictureBorderlessAndAClickBringsTheMainWindowBack) {
   EXPECT_EQ(SizeOf(client).cy, 371 * scale) << Dpi() << " dpi";
   ExpectCentred(help);
 
-  const ui::art::Bitmap24 picture = ui::art::HelpPicture(ui::kLabelText);
+  const ui::art::Bitmap24 picture = ui::art::HelpPicture(kLinkText);
   EXPECT_EQ(DifferingPixels(help, picture.width() * scale, picture.height() * scale,
                             [&](int x, int y) {
                               const ui::art::Rgb rgb = picture.at(x / scale, y / scale);
@@ -60,6 +61,35 @@ TEST_F(HelpScreen, ShowsThePictureBorderlessAndAClickBringsTheMainWindowBack) {
                             }),
             0)
       << Dpi() << " dpi";
+
+  // What the help viewer looks like, written out by hand whatever the drawing code says: the
+  // picture's pixel (x, y) as the screen shows it.
+  const Pixels screen = Pixels::Capture(client);
+  const auto shown = [&](int x, int y) { return screen.at(x * scale, y * scale); };
+  constexpr COLORREF kGreyFace = RGB(192, 192, 192), kGreyShadow = RGB(128, 128, 128), kWhite = RGB(255, 255, 255),
+                     kBlack = RGB(0, 0, 0), kDarkBlue = RGB(0, 0, 128);
+  EXPECT_EQ(shown(0, 0), kGreyFace);     // the window's raised edge
+  EXPECT_EQ(shown(432, 370), kBlack);    // and its far corner
+  EXPECT_EQ(shown(4, 4), kDarkBlue);     // the title bar, from its corner
+  EXPECT_EQ(shown(360, 20), kDarkBlue);  // to beyond the title
+  EXPECT_EQ(shown(411, 6), kWhite);      // the drawn close box, raised
+  EXPECT_EQ(shown(426, 19), kBlack);
+  EXPECT_EQ(shown(415, 9), kBlack);        // its cross
+  EXPECT_EQ(shown(300, 40), kGreyFace);    // the toolbar beyond its four buttons
+  EXPECT_EQ(shown(200, 64), kGreyShadow);  // the etched line under it
+  EXPECT_EQ(shown(200, 65), kWhite);
+  EXPECT_EQ(shown(100, 300), kWhite);  // the contents tree
+  EXPECT_EQ(shown(19, 98), kBlack);    // the closed book in it
+  EXPECT_EQ(shown(20, 99), RGB(0, 0, 255));
+  EXPECT_EQ(shown(157, 200), kWhite);     // the page, by its left margin
+  EXPECT_EQ(shown(160, 362), kWhite);     // and at its foot
+  EXPECT_EQ(shown(409, 70), kWhite);      // the scroll bar's up arrow, raised
+  EXPECT_EQ(shown(410, 300), kGreyFace);  // its track, a checker of grey and white
+  EXPECT_EQ(shown(411, 300), kWhite);
+  // The page's text is dark blue.
+  const RECT pageText{client.left + 163 * scale, client.top + 78 * scale, client.left + 399 * scale,
+                      client.top + 358 * scale};
+  EXPECT_TRUE(Pixels::Capture(pageText).Contains(kDarkBlue)) << "no dark blue text on the page";
 
   PostMouseClick(help, POINT{400, 10});  // on the drawn close box: it is only a picture
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(help); })) << "the click did not unload the help";

@@ -1,25 +1,34 @@
 // The web link at the foot of the main window: blue under the pointer, the button-text colour
 // again over the bare window, and a click hands the download page to the shell.
 #include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "tests/windows/ui/accessible_reading.h"
 #include "tests/windows/ui/form1_fixture.h"
-#include "ui/web_link_settings.h"
+#include "ui/form1.h"
 
 namespace uitest {
 
+using namespace driver;
 using namespace std::chrono_literals;
+
 namespace {
 
 using WebLink = MainWindow;
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
+// The download page as shipped, written out here.
+constexpr std::string_view kDownloadPage = "https://www.example.com/downloads/#quorvel";
 
 TEST_F(WebLink, TurnsBlueUnderThePointerAndBackOnlyOverTheBareWindow) {
-  const HWND label = Control(ui::kLabelText);
+  const HWND label = Control(kLinkText);
   const COLORREF normal = GetSysColor(COLOR_BTNTEXT);
   const auto shows = [&](COLORREF colour) { return Pixels::Capture(ClientRectOnScreen(label)).Contains(colour); };
   ASSERT_TRUE(WaitUntil([&] { return shows(normal); }, 5s)) << "the link is not drawn";
@@ -55,13 +64,13 @@ void ForgetOpenedAddresses() {
 // double-click, and it opens the page again all the same.
 TEST_F(WebLink, EachClickOpensTheDownloadPageOnce) {
   ForgetOpenedAddresses();
-  const HWND label = Control(ui::kLabelText);
+  const HWND label = Control(kLinkText);
 
   ClickMouse(label, POINT{30, 8});
   ClickMouse(label, POINT{30, 8});
   ASSERT_TRUE(WaitUntil([] { return OpenedAddresses().size() == 2; }))
       << "two clicks opened the page " << OpenedAddresses().size() << " times";
-  for (const std::string& address : OpenedAddresses()) EXPECT_EQ(address, ui::kDownloadUrl);
+  for (const std::string& address : OpenedAddresses()) EXPECT_EQ(address, kDownloadPage);
 
   EXPECT_TRUE(quorvel_->running());
   EXPECT_TRUE(IsWindowVisible(form_));
@@ -72,7 +81,7 @@ TEST_F(WebLink, EachClickOpensTheDownloadPageOnce) {
 // opens nothing, nor does a release over the label after a press elsewhere.
 TEST_F(WebLink, OpensOnlyForAPressAndAReleaseOverIt) {
   ForgetOpenedAddresses();
-  const HWND label = Control(ui::kLabelText);
+  const HWND label = Control(kLinkText);
 
   PressMouseButton(label, POINT{30, 8});
   ReleaseMouseButton(form_, POINT{3, 3});
@@ -91,14 +100,61 @@ TEST_F(WebLink, OpensOnlyForAPressAndAReleaseOverIt) {
 TEST_F(WebLink, ItsDefaultActionOpensTheDownloadPageOnce) {
   const win32::UniqueCoInitialize com;
   ForgetOpenedAddresses();
-  const win32::ComPtr<IAccessible> link = AccessibleOf(Control(ui::kLabelText));
+  const win32::ComPtr<IAccessible> link = AccessibleOf(Control(kLinkText));
   ASSERT_TRUE(link) << "the link answers with no object";
   ASSERT_EQ(link->accDoDefaultAction(Self()), S_OK);
   ASSERT_TRUE(WaitUntil([] { return !OpenedAddresses().empty(); })) << "the action opened nothing";
   EXPECT_FALSE(WaitUntil([] { return OpenedAddresses().size() > 1; }, 2s))
       << "opened " << OpenedAddresses().size() << " times for one action";
-  EXPECT_EQ(OpenedAddresses().front(), ui::kDownloadUrl);
+  EXPECT_EQ(OpenedAddresses().front(), kDownloadPage);
   EXPECT_TRUE(quorvel_->running());
+}
+
+// The call itself, which the page that opens cannot show: Wine's shell opens an address alike
+// for its default action and for "open". A Form1 made here, in this process, hands its call to
+// the shell to the test.
+class NoHost final : public host::Automation {
+ public:
+  host::Ref GetActiveObject(std::u16string_view) override { return {}; }  // no start-up runs here
+};
+
+struct ShellCall {
+  HWND owner;
+  std::optional<std::string> operation, file, parameters, directory;  // none for a null pointer
+  int show;
+  bool operator==(const ShellCall&) const = default;
+};
+
+void PrintTo(const ShellCall& call, std::ostream* out) {
+  const auto text = [](const std::optional<std::string>& s) { return s ? '"' + *s + '"' : std::string("null"); };
+  *out << "owner " << call.owner << ", operation " << text(call.operation) << ", file " << text(call.file)
+       << ", parameters " << text(call.parameters) << ", directory " << text(call.directory) << ", show " << call.show;
+}
+
+std::optional<std::string> TextOrNull(const char* text) {
+  return text ? std::optional<std::string>(text) : std::nullopt;
+}
+
+TEST(WebLinkCall, IsTheShellsDefaultActionOnTheDownloadPageFromTheProgramsFolder) {
+  std::vector<ShellCall> calls;
+  NoHost noHost;
+  ui::Form1 form(GetModuleHandleW(nullptr), noHost,
+                 [&](HWND owner, const char* operation, const char* file, const char* parameters, const char* directory,
+                     int show) {
+                   calls.push_back({owner, TextOrNull(operation), TextOrNull(file), TextOrNull(parameters),
+                                    TextOrNull(directory), show});
+                 });
+  ASSERT_TRUE(form.hwnd());
+  const HWND label = ChildWithText(form.hwnd(), kLinkText);
+  ASSERT_TRUE(label) << "no link";
+  SendMessageW(label, BM_CLICK, 0, 0);
+
+  // The folder that holds this exe, the program here.
+  wchar_t exe[MAX_PATH] = {};
+  ASSERT_NE(GetModuleFileNameW(nullptr, exe, MAX_PATH), 0u);
+  const std::string folder = std::filesystem::path(exe).parent_path().string();
+  // Show command 1 is SW_SHOWNORMAL.
+  EXPECT_THAT(calls, testing::ElementsAre(ShellCall{form.hwnd(), "", std::string(kDownloadPage), "", folder, 1}));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 namespace uitest {
 
+using namespace driver;
+
 const std::vector<std::string_view> kSampleDrawing = {
     "document sheet1 kind=draft",
     "element sheet1 source type=760091584 layer=Outline color=255 width=0.0005 dash=Dash",

@@ -40,14 +40,14 @@ class HostSim {
 };
 
 // quorvel.exe, started against whatever host is running now.
-ChildProcess StartQuorvel();
+driver::ChildProcess StartQuorvel();
 
 // Form1 of that process once it is visible: the window the user sees.
-HWND WaitForForm1(const ChildProcess& quorvel, std::chrono::milliseconds timeout = kPatience);
+HWND WaitForForm1(const driver::ChildProcess& quorvel, std::chrono::milliseconds timeout = driver::kPatience);
 
 // A visible top-level window of the process other than Form1, its tooltip and the message
 // boxes: the help screen.
-HWND WaitForHelpWindow(const ChildProcess& quorvel, std::chrono::milliseconds timeout = kPatience);
+HWND WaitForHelpWindow(const driver::ChildProcess& quorvel, std::chrono::milliseconds timeout = driver::kPatience);
 
 // Puts the pointer where it is out of the way of every window under test, so that no
 // tooltip or hover colour changes what the screen shows.

@@ -7,6 +7,9 @@
 #include "tests/windows/ui/session.h"
 
 namespace uitest {
+
+using namespace driver;
+
 namespace {
 
 struct StartupCase {

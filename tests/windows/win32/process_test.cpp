@@ -17,7 +17,7 @@ TEST(ProcessTest, RunsWithItsArgumentsToItsExitCode) {
   const win32::Process process = win32::Process::Start(SystemProgram(L"cmd.exe"), L"/c exit 7", CREATE_NO_WINDOW);
   ASSERT_TRUE(process);
   EXPECT_NE(process.id(), 0u);
-  ASSERT_TRUE(process.WaitForExit());
+  ASSERT_TRUE(process.WaitForExit(std::chrono::seconds(20)));
   EXPECT_FALSE(process.running());
   EXPECT_EQ(process.exitCode(), 7u);
 }

@@ -6,10 +6,10 @@
 #include "core/host_session.h"
 #include "core/property.h"
 
-namespace ui {
+namespace core {
 
 // For a property start-up read: its value as a Match writes it ("Line type: Continuous" for a
 // blank dash name). For one it could not read: that it will not be copied.
-std::u16string DescribeCaptured(core::Property property, const core::WorkingState& state);
+std::u16string DescribeCaptured(Property property, const WorkingState& state);
 
-}  // namespace ui
+}  // namespace core

@@ -1,4 +1,4 @@
-#include "ui/captured_text.h"
+#include "core/captured_text.h"
 
 #include <array>
 #include <charconv>
@@ -8,7 +8,7 @@
 #include "core/line_type.h"
 #include "host/text.h"
 
-namespace ui {
+namespace core {
 
 namespace {
 
@@ -42,24 +42,24 @@ Text AsHeading(std::u16string_view words) {
 
 }  // namespace
 
-std::u16string DescribeCaptured(core::Property property, const core::WorkingState& state) {
+std::u16string DescribeCaptured(Property property, const WorkingState& state) {
   if (!state.captured[property]) return u"Could not be read from the source object: not copied";
-  const Text heading = AsHeading(core::kPropertyWords[property]);
+  const Text heading = AsHeading(kPropertyWords[property]);
   switch (property) {
-    case core::Property::Layer:
+    case Property::Layer:
       return heading + (state.strLayer.empty() ? Text(u"(no name)") : state.strLayer);
-    case core::Property::Color: {
+    case Property::Color: {
       // The host's colour is laid out like a COLORREF: 0x00BBGGRR.
       const auto bits = static_cast<std::uint32_t>(state.lngColor);
       return heading + DecimalDigits(bits & 0xFF) + u", " + DecimalDigits((bits >> 8) & 0xFF) + u", " +
              DecimalDigits((bits >> 16) & 0xFF) + u" (red, green, blue)";
     }
-    case core::Property::Width:
+    case Property::Width:
       return heading + Shortest(state.dblWidth);
-    case core::Property::LineType:
-      return heading + core::DashNameToWrite(state.strDashName);
+    case Property::LineType:
+      return heading + DashNameToWrite(state.strDashName);
   }
   return {};
 }
 
-}  // namespace ui
+}  // namespace core

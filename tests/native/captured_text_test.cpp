@@ -3,11 +3,12 @@
 
 #include <limits>
 
-#include "ui/captured_text.h"
+#include "core/captured_text.h"
 
-namespace ui {
+namespace quorvel_test {
 namespace {
 
+using core::DescribeCaptured;
 using core::Property;
 
 core::WorkingState Captured(host::Text layer, std::int32_t color, double width, host::Text dash) {
@@ -86,4 +87,4 @@ TEST(CapturedText, SaysWhenAPropertyWasNotRead) {
 }
 
 }  // namespace
-}  // namespace ui
+}  // namespace quorvel_test

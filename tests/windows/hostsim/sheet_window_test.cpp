@@ -13,9 +13,9 @@
 #include "driver/driver.h"
 #include "tests/windows/ui/session.h"
 
-namespace uitest {
 namespace {
 
+using namespace driver;
 using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -129,8 +129,8 @@ TEST_F(SheetWindow, AMatchFromQuorvelOnAClickedElementClearsTheSheetsSelection) 
   ASSERT_TRUE(WaitUntil([&] { return Picture().Contains(kBlue); }, 10s)) << "the lines are not drawn";
   // Found before Quorvel's own pictures, blue among them, can show over the sheet.
   const POINT blue = MiddleOfLine(Picture(), kBlue);
-  ChildProcess quorvel = StartQuorvel();
-  const HWND form1 = WaitForForm1(quorvel);
+  ChildProcess quorvel = uitest::StartQuorvel();
+  const HWND form1 = uitest::WaitForForm1(quorvel);
   ASSERT_TRUE(form1) << "Quorvel did not start";
 
   Click(sheet_, blue);
@@ -218,4 +218,3 @@ TEST_F(SheetWindow, TheSideListScrollsToElementsBeyondItsFoot) {
 }
 
 }  // namespace
-}  // namespace uitest
