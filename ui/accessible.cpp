@@ -19,6 +19,13 @@ HRESULT Answer(const std::wstring& text, BSTR* out) {
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 
+// The property exists but has no value now.
+HRESULT NoAnswer(BSTR* out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  return S_FALSE;
+}
+
 LONG RoleOf(AccessibleKind kind) {
   switch (kind) {
     case AccessibleKind::PushButton: return ROLE_SYSTEM_PUSHBUTTON;
@@ -243,10 +250,13 @@ HRESULT AccessibleWindow::get_accState(VARIANT child, VARIANT* state) {
   return result;
 }
 
-// "Alt+W" for "Line &width", as the window takes the key: the letter, not its case, counts.
+// "Alt+W" for "Line &width", as the window takes the key: the letter, not its case, counts. A
+// control that is greyed or not on screen still shows its letter, but no key reaches it: it
+// names none.
 HRESULT AccessibleWindow::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) {
   const bool pressable = kind_ == AccessibleKind::PushButton || kind_ == AccessibleKind::CheckBox;
   if (IsSelf(child) && pressable) {
+    if (!IsWindowEnabled(hwnd_) || !IsWindowVisible(hwnd_)) return NoAnswer(shortcut);
     if (const wchar_t key = AccessKeyOf(WindowText(hwnd_))) return Answer(std::wstring(L"Alt+") + key, shortcut);
   }
   return Forward([&](IAccessible& standard) { return standard.get_accKeyboardShortcut(child, shortcut); });
