@@ -19,6 +19,8 @@ class WebLink {
   WebLink& operator=(const WebLink&) = delete;
 
   void Attach(HWND label, std::function<void()> onMouseMove, std::function<void()> onClick);
+  // Whether a click opens anything now, as assistive technology is told (AccessibleWindow::SetActs).
+  void SetActs(std::function<bool()> acts) { accessible_.SetActs(std::move(acts)); }
 
  private:
   static LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,

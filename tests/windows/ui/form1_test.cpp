@@ -51,12 +51,14 @@ struct ExpectedControl {
   TwipsBox twips;
 };
 
-// The layout in twips, sorted by tab index: the order Tab visits and the windows' z-order.
+// The layout in twips, sorted by tab index: the order Tab visits and the windows' z-order. The
+// boxes are plain check boxes that the window ticks, on a click it takes: an automatic one
+// would tick itself on a click sent while the window takes none.
 const ExpectedControl kLayout[] = {
-    {L"&Layer", BS_AUTOCHECKBOX, true, {1320, 120, 975, 255}},
-    {L"&Color", BS_AUTOCHECKBOX, true, {1320, 480, 975, 255}},
-    {L"Line &width", BS_AUTOCHECKBOX, true, {1320, 840, 1095, 255}},
-    {L"Line &type", BS_AUTOCHECKBOX, true, {1320, 1200, 1095, 255}},
+    {L"&Layer", BS_CHECKBOX, true, {1320, 120, 975, 255}},
+    {L"&Color", BS_CHECKBOX, true, {1320, 480, 975, 255}},
+    {L"Line &width", BS_CHECKBOX, true, {1320, 840, 1095, 255}},
+    {L"Line &type", BS_CHECKBOX, true, {1320, 1200, 1095, 255}},
     {L"Layers", SS_OWNERDRAW, false, {480, 120, 720, 285}},
     {L"Colors", SS_OWNERDRAW, false, {480, 480, 720, 285}},
     {L"Line widths", SS_OWNERDRAW, false, {480, 840, 720, 285}},

@@ -99,10 +99,10 @@ TEST_F(HelpScreen, OpensOnceHoweverOftenHelpIsPressed) {
       shown += window != form_ && IsWindowVisible(window) && ClassOf(window) != L"tooltips_class32";
     return shown;
   };
-  // Each check box click is queued behind the presses before it: once it has ticked, they
-  // have been handled.
+  // A tick posted to a box is queued behind the presses before it: once it shows, they have
+  // been handled. Set, not clicked: the hidden window takes no click.
   const auto afterThePresses = [&](LRESULT ticked) {
-    PostClick(Control(L"&Layer"));
+    PostMessageW(Control(L"&Layer"), BM_SETCHECK, static_cast<WPARAM>(ticked), 0);
     return WaitUntil([&] { return Ticked(L"&Layer") == ticked; }, 5s);
   };
   PostClick(Control(L"&Help"));
