@@ -38,7 +38,8 @@ LONG RoleOf(AccessibleKind kind) {
     case AccessibleKind::CheckBox: return ROLE_SYSTEM_CHECKBUTTON;
     case AccessibleKind::Picture: return ROLE_SYSTEM_GRAPHIC;
     case AccessibleKind::Link: return ROLE_SYSTEM_LINK;
-    case AccessibleKind::Window: return ROLE_SYSTEM_CLIENT;
+    case AccessibleKind::Window:
+    case AccessibleKind::ClickToClose: return ROLE_SYSTEM_CLIENT;
   }
   return ROLE_SYSTEM_CLIENT;
 }
@@ -128,6 +129,7 @@ std::wstring AccessibleWindow::DefaultAction() const {
     case AccessibleKind::PushButton: return L"Press";
     case AccessibleKind::CheckBox: return IsTicked(hwnd_) ? L"Uncheck" : L"Check";
     case AccessibleKind::Link: return L"Jump";
+    case AccessibleKind::ClickToClose: return L"Close";
     case AccessibleKind::Picture:
     case AccessibleKind::Window: break;
   }
@@ -226,7 +228,7 @@ HRESULT AccessibleWindow::get_accDescription(VARIANT child, BSTR* description) {
 }
 
 HRESULT AccessibleWindow::get_accRole(VARIANT child, VARIANT* role) {
-  if (!IsSelf(child) || kind_ == AccessibleKind::Window)
+  if (!IsSelf(child) || RoleOf(kind_) == ROLE_SYSTEM_CLIENT)
     return Forward([&](IAccessible& standard) { return standard.get_accRole(child, role); });
   if (!role) return E_POINTER;
   role->vt = VT_I4;
@@ -260,7 +262,8 @@ HRESULT AccessibleWindow::get_accState(VARIANT child, VARIANT* state) {
       break;
     case AccessibleKind::Picture: bits |= STATE_SYSTEM_READONLY; break;
     case AccessibleKind::Link: bits |= STATE_SYSTEM_LINKED; break;
-    case AccessibleKind::Window: break;
+    case AccessibleKind::Window:
+    case AccessibleKind::ClickToClose: break;
   }
   return result;
 }

@@ -15,11 +15,12 @@
 namespace ui {
 
 enum class AccessibleKind {
-  PushButton,  // pressed by its default action; the default button says so
-  CheckBox,    // ticked or not; its default action ticks or clears it
-  Picture,     // a graphic, named by the window's text
-  Link,        // opens its page as its default action
-  Window,      // a window as a whole
+  PushButton,    // pressed by its default action; the default button says so
+  CheckBox,      // ticked or not; its default action ticks or clears it
+  Picture,       // a graphic, named by the window's text
+  Link,          // opens its page as its default action
+  Window,        // a window as a whole
+  ClickToClose,  // a window as a whole that a click anywhere closes; so does its default action
 };
 
 // Stands in front of the standard object of one window (its client area, the object a screen

@@ -389,6 +389,7 @@ void Form1::Form_MouseMove() { SetLabel1Hovered(false); }
 // run its handler inside the release, a Match against a host that is going.
 void Form1::OnCloseRequest() {
   if (std::exchange(unloading_, true)) return;
+  help_.Hold();  // nor would the help's click show this window again
   Form_Unload();
 }
 
