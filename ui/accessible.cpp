@@ -11,6 +11,12 @@ namespace ui {
 
 namespace {
 
+// What a default action answers when pressing would run nothing now: UIA_E_ELEMENTNOTENABLED,
+// the system's own code for an element that is not enabled (its header wants the whole of UI
+// Automation's before it). A generic failure would not say why, E_ACCESSDENIED would speak of
+// rights, and DISP_E_MEMBERNOTFOUND would deny the default action the object names.
+constexpr HRESULT kNotAvailable = static_cast<HRESULT>(0x80040200);
+
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
 HRESULT Answer(const std::wstring& text, BSTR* out) {
@@ -19,13 +25,21 @@ HRESULT Answer(const std::wstring& text, BSTR* out) {
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 
+// The property exists but has no value now.
+HRESULT NoAnswer(BSTR* out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  return S_FALSE;
+}
+
 LONG RoleOf(AccessibleKind kind) {
   switch (kind) {
     case AccessibleKind::PushButton: return ROLE_SYSTEM_PUSHBUTTON;
     case AccessibleKind::CheckBox: return ROLE_SYSTEM_CHECKBUTTON;
     case AccessibleKind::Picture: return ROLE_SYSTEM_GRAPHIC;
     case AccessibleKind::Link: return ROLE_SYSTEM_LINK;
-    case AccessibleKind::Window: return ROLE_SYSTEM_CLIENT;
+    case AccessibleKind::Window:
+    case AccessibleKind::ClickToClose: return ROLE_SYSTEM_CLIENT;
   }
   return ROLE_SYSTEM_CLIENT;
 }
@@ -115,11 +129,14 @@ std::wstring AccessibleWindow::DefaultAction() const {
     case AccessibleKind::PushButton: return L"Press";
     case AccessibleKind::CheckBox: return IsTicked(hwnd_) ? L"Uncheck" : L"Check";
     case AccessibleKind::Link: return L"Jump";
+    case AccessibleKind::ClickToClose: return L"Close";
     case AccessibleKind::Picture:
     case AccessibleKind::Window: break;
   }
   return {};
 }
+
+bool AccessibleWindow::Acts() const { return IsWindowEnabled(hwnd_) && IsWindowVisible(hwnd_) && (!acts_ || acts_()); }
 
 // ---- What the standard object answers alone ----
 
@@ -211,7 +228,7 @@ HRESULT AccessibleWindow::get_accDescription(VARIANT child, BSTR* description) {
 }
 
 HRESULT AccessibleWindow::get_accRole(VARIANT child, VARIANT* role) {
-  if (!IsSelf(child) || kind_ == AccessibleKind::Window)
+  if (!IsSelf(child) || RoleOf(kind_) == ROLE_SYSTEM_CLIENT)
     return Forward([&](IAccessible& standard) { return standard.get_accRole(child, role); });
   if (!role) return E_POINTER;
   role->vt = VT_I4;
@@ -219,34 +236,45 @@ HRESULT AccessibleWindow::get_accRole(VARIANT child, VARIANT* role) {
   return S_OK;
 }
 
-// The standard object's state, with what only this program knows: which button Enter presses,
-// whether a box is ticked, that a picture is no place for the focus and cannot be changed,
-// that the link leads somewhere.
+// The standard object's state, with what only this program knows: whether pressing the window
+// does anything now, whether it shows (the standard object looks at the window alone, not at
+// a hidden parent), which button Enter presses, whether a box is ticked, that a picture cannot
+// be changed, that the link leads somewhere. Only what the keyboard can reach reads focusable:
+// a control that is a tab stop, on screen and acting.
 HRESULT AccessibleWindow::get_accState(VARIANT child, VARIANT* state) {
   IAccessible* const standard = Standard();
   if (!standard) return E_FAIL;
   const HRESULT result = standard->get_accState(child, state);
   if (FAILED(result) || !IsSelf(child) || state->vt != VT_I4) return result;
   LONG& bits = state->lVal;
-  if (!IsWindowEnabled(hwnd_)) bits |= STATE_SYSTEM_UNAVAILABLE;
+  const bool acts = Acts();
+  const bool shown = IsWindowVisible(hwnd_) != FALSE;
+  const LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
+  if (!acts) bits |= STATE_SYSTEM_UNAVAILABLE;
+  if (!shown) bits |= STATE_SYSTEM_INVISIBLE;
+  if (!acts || !shown || ((style & WS_CHILD) && !(style & WS_TABSTOP))) bits &= ~STATE_SYSTEM_FOCUSABLE;
   switch (kind_) {
     case AccessibleKind::PushButton:
-      if ((GetWindowLongW(hwnd_, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) bits |= STATE_SYSTEM_DEFAULT;
+      if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) bits |= STATE_SYSTEM_DEFAULT;
       break;
     case AccessibleKind::CheckBox:
       bits = IsTicked(hwnd_) ? bits | STATE_SYSTEM_CHECKED : bits & ~STATE_SYSTEM_CHECKED;
       break;
-    case AccessibleKind::Picture: bits = (bits | STATE_SYSTEM_READONLY) & ~STATE_SYSTEM_FOCUSABLE; break;
+    case AccessibleKind::Picture: bits |= STATE_SYSTEM_READONLY; break;
     case AccessibleKind::Link: bits |= STATE_SYSTEM_LINKED; break;
-    case AccessibleKind::Window: break;
+    case AccessibleKind::Window:
+    case AccessibleKind::ClickToClose: break;
   }
   return result;
 }
 
-// "Alt+W" for "Line &width", as the window takes the key: the letter, not its case, counts.
+// "Alt+W" for "Line &width", as the window takes the key: the letter, not its case, counts. A
+// control that is greyed or not on screen still shows its letter, but no key reaches it: it
+// names none.
 HRESULT AccessibleWindow::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) {
   const bool pressable = kind_ == AccessibleKind::PushButton || kind_ == AccessibleKind::CheckBox;
   if (IsSelf(child) && pressable) {
+    if (!IsWindowEnabled(hwnd_) || !IsWindowVisible(hwnd_)) return NoAnswer(shortcut);
     if (const wchar_t key = AccessKeyOf(WindowText(hwnd_))) return Answer(std::wstring(L"Alt+") + key, shortcut);
   }
   return Forward([&](IAccessible& standard) { return standard.get_accKeyboardShortcut(child, shortcut); });
@@ -260,10 +288,11 @@ HRESULT AccessibleWindow::get_accDefaultAction(VARIANT child, BSTR* action) {
 }
 
 // Posted, as the window system's own objects do: the press is handled by the message loop once
-// this call has returned, as any other click is, and never inside the caller's request.
+// this call has returned, as any other click is, and never inside the caller's request. A
+// press that would run nothing now is refused, rather than answered as done.
 HRESULT AccessibleWindow::accDoDefaultAction(VARIANT child) {
   if (IsSelf(child) && hwnd_ && !DefaultAction().empty()) {
-    if (!IsWindowEnabled(hwnd_)) return E_FAIL;
+    if (!Acts()) return kNotAvailable;
     return PostMessageW(hwnd_, BM_CLICK, 0, 0) ? S_OK : E_FAIL;
   }
   return Forward([&](IAccessible& standard) { return standard.accDoDefaultAction(child); });

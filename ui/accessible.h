@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <oleacc.h>
 
+#include <functional>
 #include <string>
 
 #include "win32/com.h"
@@ -14,11 +15,12 @@
 namespace ui {
 
 enum class AccessibleKind {
-  PushButton,  // pressed by its default action; the default button says so
-  CheckBox,    // ticked or not; its default action ticks or clears it
-  Picture,     // a graphic, named by the window's text
-  Link,        // opens its page as its default action
-  Window,      // a window as a whole
+  PushButton,    // pressed by its default action; the default button says so
+  CheckBox,      // ticked or not; its default action ticks or clears it
+  Picture,       // a graphic, named by the window's text
+  Link,          // opens its page as its default action
+  Window,        // a window as a whole
+  ClickToClose,  // a window as a whole that a click anywhere closes; so does its default action
 };
 
 // Stands in front of the standard object of one window (its client area, the object a screen
@@ -43,6 +45,10 @@ class AccessibleWindow final : public win32::NotOwnedByCom<IAccessible, IDispatc
   void SetName(std::wstring name) { name_ = std::move(name); }
   // What the screen shows about the window only in pixels or in a tooltip.
   void SetDescription(std::wstring description) { description_ = std::move(description); }
+  // Beyond being enabled and on screen, what the window's owner says about whether pressing it
+  // does anything now; unset, it always does. Where it does not, the window reads unavailable
+  // and its default action fails.
+  void SetActs(std::function<bool()> acts) { acts_ = std::move(acts); }
 
   // IDispatch
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
@@ -88,11 +94,14 @@ class AccessibleWindow final : public win32::NotOwnedByCom<IAccessible, IDispatc
   }
   // What pressing the window does, as the default action reads it; empty for none.
   std::wstring DefaultAction() const;
+  // Whether pressing the window would do anything now.
+  bool Acts() const;
 
   HWND hwnd_ = nullptr;
   AccessibleKind kind_ = AccessibleKind::Window;
   std::wstring name_;
   std::wstring description_;
+  std::function<bool()> acts_;
   win32::ComPtr<IAccessible> standard_;
 };
 

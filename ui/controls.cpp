@@ -68,8 +68,9 @@ void Button::ShowAsDefault(bool isDefault) const {
 }
 
 void CheckBox::Create(const ControlArgs& args) {
-  // No BS_NOTIFY: with it, a quick second click would not toggle the box again.
-  hwnd = CreateChild(args, WC_BUTTONW, BS_AUTOCHECKBOX | kFocusable);
+  // Not BS_AUTOCHECKBOX, which ticks itself on any click that reaches it, also one sent while
+  // the window takes none: the window ticks the box on its BN_CLICKED, when it takes the click.
+  hwnd = CreateChild(args, WC_BUTTONW, BS_CHECKBOX | kFocusable);
   accessible.Attach(hwnd, AccessibleKind::CheckBox);
 }
 

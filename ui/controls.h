@@ -39,6 +39,8 @@ struct CheckBox {
   // BST_UNCHECKED, BST_CHECKED (1) or BST_INDETERMINATE, as the control reports it.
   int Value() const;
   void SetTicked(bool ticked) const;
+  // What a click on the box does, once its window has taken the click.
+  void Toggle() const { SetTicked(Value() != BST_CHECKED); }
   void Enable(bool enabled) const;
   // What the box would copy, or why it will not: what its tooltip says, for those who never
   // hover over it.

@@ -24,21 +24,25 @@ bool DialogKeys::HandleAccessKey(const MSG& message) {
   if (message.message == WM_CHAR) return message.wParam > L' ';
   const wchar_t key = AsAccessKey(static_cast<wchar_t>(message.wParam));
 
-  // The controls that answer this letter, in tab order.
-  std::vector<HWND> answering;
-  const HWND first = GetNextDlgTabItem(window_, nullptr, FALSE);
-  for (HWND control = first; control;) {
-    if (IsWindowEnabled(control) && AccessKeyOf(WindowText(control)) == key) answering.push_back(control);
-    control = GetNextDlgTabItem(window_, control, FALSE);
-    if (control == first) break;
+  // The tab stops whose captions mark this letter, greyed or not, in tab order (the order the
+  // children were made in); and of them, those the focus can go to.
+  std::size_t sharing = 0;
+  std::vector<HWND> reachable;
+  for (HWND control = GetWindow(window_, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+    if (!(GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP) || AccessKeyOf(WindowText(control)) != key) continue;
+    ++sharing;
+    if (IsWindowEnabled(control) && IsWindowVisible(control)) reachable.push_back(control);
   }
-  if (answering.size() < 2) return false;
+  if (sharing < 2) return false;
 
   // As in any Windows dialog, a letter that several controls share moves the focus among them
-  // and presses none: Alt+C must not end the program when the user meant Color.
+  // and presses none: Alt+C must not end the program when the user meant Color. The letter
+  // stays shared while one of them is greyed, as both captions still show it: Alt+C then goes
+  // to Close and still presses nothing.
+  if (reachable.empty()) return true;
   const HWND focus = GetFocus();
-  auto next = std::find(answering.begin(), answering.end(), focus);
-  next = (next == answering.end() || next + 1 == answering.end()) ? answering.begin() : next + 1;
+  auto next = std::find(reachable.begin(), reachable.end(), focus);
+  next = (next == reachable.end() || next + 1 == reachable.end()) ? reachable.begin() : next + 1;
   SetFocus(*next);
   PostMessageW(window_, kShowDefaultButton, 0, 0);
   return true;

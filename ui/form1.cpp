@@ -80,6 +80,10 @@ static_assert(IdsRunInTableOrder(), "LayoutOf finds a control's row by its id");
 
 const ControlLayout& LayoutOf(ControlId id) { return kLayout[id - kChkLayer]; }
 
+// The check boxes' ids run as the properties do, top to bottom: OnCommand finds a box's
+// property by its id.
+static_assert(kChkLtype - kChkLayer + 1 == static_cast<int>(core::kPropertyCount));
+
 constexpr COLORREF kLinkHoverColor = RGB(0, 0, 255);
 COLORREF ButtonTextColor() { return GetSysColor(COLOR_BTNTEXT); }
 
@@ -196,6 +200,12 @@ void Form1::CreateControls() {
   for (const CheckBox& box : checkBoxes_) box.SetTicked(true);
   keys_.Attach(hwnd_, cmdOK, {&cmdHelp, &cmdCancel}, chkLayer().hwnd);
   link_.Attach(Label1.hwnd, [this] { Label1_MouseMove(); }, [this] { Label1_Click(); });
+
+  const auto acts = [this] { return ControlsAct(); };
+  for (CheckBox& box : checkBoxes_) box.accessible.SetActs(acts);
+  for (PictureBox* picture : {&Picture1, &Picture2, &Picture3, &Picture4}) picture->accessible.SetActs(acts);
+  for (Button* button : {&cmdHelp, &cmdCancel, &cmdOK}) button->accessible.SetActs(acts);
+  link_.SetActs(acts);
 }
 
 // The captions' font: the dialog font Windows gives every dialog, 8 points at the window's
@@ -289,11 +299,22 @@ void Form1::EndProgramAtOnce() { ExitProcess(0); }
 
 // ---- Input ----
 
+// Clicks reach the controls of a window that is not on screen too: sent by assistive technology
+// or automation tools, or by the keyboard's messages posted to them. Only ControlsAct lets one
+// through.
+bool Form1::ControlsAct() const { return IsWindowVisible(hwnd_) && !help_.IsLoaded() && !unloading_; }
+
 void Form1::OnCommand(int id, int code) {
   if (unloading_) return;
   // Two quick clicks are two clicks: the second arrives as BN_DOUBLECLICKED.
-  const bool clicked = code == BN_CLICKED || code == BN_DOUBLECLICKED;
+  const bool clicked = (code == BN_CLICKED || code == BN_DOUBLECLICKED) && ControlsAct();
   switch (id) {
+    case kChkLayer:
+    case kChkColor:
+    case kChkWidth:
+    case kChkLtype:
+      if (clicked) checkBoxes_[core::kProperties[id - kChkLayer]].Toggle();
+      break;
     case kCmdOK:
       if (clicked) cmdOK_Click();
       break;
@@ -348,9 +369,6 @@ void Form1::cmdOK_Click() { session_.CopySourceStyle(); }
 void Form1::cmdCancel_Click() { EndProgramAtOnce(); }
 
 void Form1::cmdHelp_Click() {
-  // Posted presses (automation tools, screen readers) still reach the hidden button while
-  // the help is up; they must not open a second help window.
-  if (help_.IsLoaded()) return;
   ShowWindow(hwnd_, SW_HIDE);
   help_.Show([this] { frmHelp_Unloaded(); });
 }
@@ -361,7 +379,7 @@ void Form1::frmHelp_Unloaded() {
 }
 
 void Form1::Label1_Click() {
-  if (unloading_) return;
+  if (!ControlsAct()) return;
   link_.Open(hwnd_, kDownloadUrl);
 }
 
@@ -376,6 +394,7 @@ void Form1::Form_MouseMove() { SetLabel1Hovered(false); }
 // run its handler inside the release, a Match against a host that is going.
 void Form1::OnCloseRequest() {
   if (std::exchange(unloading_, true)) return;
+  help_.Hold();  // nor would the help's click show this window again
   Form_Unload();
 }
 

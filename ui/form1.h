@@ -74,6 +74,10 @@ class Form1 final : public core::FormPort {
   [[noreturn]] void Form_Unload();
   void frmHelp_Unloaded();
 
+  // Whether the controls act on a click: only while the window is on screen for the user, not
+  // while it loads, is hidden for the help or unloads.
+  bool ControlsAct() const;
+
   void CreateControls();
   void ApplyFont();
   void LayOut();

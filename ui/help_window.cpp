@@ -23,6 +23,9 @@ constexpr wchar_t kCaption[] = L"Form2";
 constexpr DWORD kStyle = WS_POPUP | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
 
+// What the picture leaves to the eye, said to assistive technology after the page's text.
+constexpr wchar_t kWayBack[] = L"\nA click anywhere on the help closes it and brings back the Quorvel window.";
+
 // The picture is drawn for 96 dpi; elsewhere it grows by the nearest whole step, so its text
 // and lines stay sharp, and the window is made to fit it.
 int HelpScale(UINT dpi) { return std::max(1, static_cast<int>((dpi + 48) / 96)); }
@@ -33,7 +36,8 @@ frmHelp::frmHelp(HINSTANCE instance) : instance_(instance) {
   win32::RegisterWindowClass<frmHelp>(instance_, kClassName);
   // The caption is never shown, and means nothing to anyone.
   accessible_.SetName(std::wstring(art::kHelpTitle));
-  accessible_.SetDescription(art::HelpPageText(kLabelText));
+  accessible_.SetDescription(art::HelpPageText(kLabelText) + kWayBack);
+  accessible_.SetActs([this] { return !held_; });
 }
 
 frmHelp::~frmHelp() {
@@ -58,7 +62,7 @@ void frmHelp::Show(std::function<void()> onUnload) {
     if (auto unload = std::exchange(onUnload_, nullptr)) unload();
     return;
   }
-  accessible_.Bind(hwnd_, AccessibleKind::Window);
+  accessible_.Bind(hwnd_, AccessibleKind::ClickToClose);
   Form_Load();
   ShowWindow(hwnd_, SW_SHOW);
 }
@@ -69,6 +73,10 @@ LRESULT frmHelp::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: return 1;  // the picture covers the whole window
     case WM_LBUTTONDOWN: OnLButtonDown(); return 0;
     case WM_LBUTTONUP: OnLButtonUp(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
+    case BM_CLICK: Form_Click(); return 0;  // the default action's click
+    case WM_CLOSE:
+      if (held_) return 0;
+      break;
     case WM_GETOBJECT:
       if (const LRESULT answer = accessible_.OnGetObject(wParam, lParam)) return answer;
       break;
@@ -100,6 +108,7 @@ void frmHelp::OnLButtonUp(POINT at) {
 }
 
 void frmHelp::Form_Click() {
+  if (held_) return;
   // The main window comes back from OnNcDestroy, which every way of closing passes through.
   DestroyWindow(hwnd_);
 }

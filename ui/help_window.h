@@ -1,6 +1,7 @@
 // The help screen: one borderless window whose whole content is the help picture. A click
 // anywhere on it gives the main window back. Assistive technology reads it by the picture's
-// title, with the page's text as its description.
+// title, with the page's text and the way back as its description, and takes the way back as
+// its default action.
 #pragma once
 
 #include <windows.h>
@@ -28,6 +29,10 @@ class frmHelp {
   void Show(std::function<void()> onUnload);
   // From the window's first message to its last.
   bool IsLoaded() const { return hwnd_ != nullptr; }
+  // From now on the window stays as it is: neither the click nor a request to close unloads
+  // it, and the main window is not given back. For the main window's unload, which nothing
+  // may interrupt; the program ends with it.
+  void Hold() { held_ = true; }
 
  private:
   template <class Window>
@@ -44,6 +49,7 @@ class frmHelp {
   HINSTANCE instance_;
   HWND hwnd_ = nullptr;
   int scale_ = 1;
+  bool held_ = false;
   std::optional<DibImage> picture_;  // drawn on the first trip, kept for the later ones
   std::function<void()> onUnload_;
   AccessibleWindow accessible_;

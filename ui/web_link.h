@@ -29,6 +29,8 @@ class WebLink {
   WebLink& operator=(const WebLink&) = delete;
 
   void Attach(HWND label, std::function<void()> onMouseMove, std::function<void()> onClick);
+  // Whether a click opens anything now, as assistive technology is told (AccessibleWindow::SetActs).
+  void SetActs(std::function<bool()> acts) { accessible_.SetActs(std::move(acts)); }
 
   // Hands `url` to the shell for its default action, from the program's folder, with `owner`
   // as the window it answers to. Whatever the shell answers, the caller carries on: a browser

@@ -3,6 +3,8 @@
 // pressing a control through its default action.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "quorvel_version.h"
 #include "tests/windows/ui/accessible_reading.h"
 #include "tests/windows/ui/form1_fixture.h"
@@ -54,7 +56,8 @@ const ExpectedReading kReadings[] = {
     {L"&Help", L"Help", L"Alt+H", ROLE_SYSTEM_PUSHBUTTON, kFocusable, kDefault | kUnavailable, L"Press", L""},
     {L"&Close", L"Close", L"Alt+C", ROLE_SYSTEM_PUSHBUTTON, kFocusable, kDefault | kUnavailable, L"Press", L""},
     {L"&Match", L"Match", L"Alt+M", ROLE_SYSTEM_PUSHBUTTON, kDefault | kFocusable, kUnavailable, L"Press", L""},
-    {kLinkText, kLinkText, L"", ROLE_SYSTEM_LINK, STATE_SYSTEM_LINKED, kUnavailable, L"Jump", L""},
+    // No tab stop: the keyboard never reaches the link, so it is no place for the focus.
+    {kLinkText, kLinkText, L"", ROLE_SYSTEM_LINK, STATE_SYSTEM_LINKED, kFocusable | kUnavailable, L"Jump", L""},
 };
 
 void ExpectReads(HWND control, const ExpectedReading& expected) {
@@ -106,26 +109,71 @@ class AssistiveTechnologyWithoutColor : public AssistiveTechnology {
   std::vector<std::string_view> Drawing() const override { return SampleDrawingWithoutColor(); }
 };
 
-// The greyed box says why it is greyed, which otherwise only its tooltip does; and its default
-// action cannot tick what start-up never read.
+// The greyed box says why it is greyed, which otherwise only its tooltip does; its default
+// action cannot tick what start-up never read; and it names no shortcut, since no key reaches
+// it: Alt+C only moves the focus to Close.
 TEST_F(AssistiveTechnologyWithoutColor, AGreyedBoxReadsUnavailableWithTheReasonAndCannotBeTicked) {
   const HWND color = Control(L"&Color");
-  ExpectReads(color, {L"&Color", L"Color", L"Alt+C", ROLE_SYSTEM_CHECKBUTTON, kUnavailable, kChecked, L"Check",
-                      L"Could not be read from the source object: not copied"});
+  ExpectReads(color, {L"&Color", L"Color", L"", ROLE_SYSTEM_CHECKBUTTON, kUnavailable, kChecked | kFocusable,
+                      L"Check", L"Could not be read from the source object: not copied"});
   ExpectReads(Control(L"&Layer"), kReadings[0]);
+  ExpectReads(Control(L"&Close"), kReadings[9]);
 
   const win32::ComPtr<IAccessible> object = AccessibleOf(color);
   ASSERT_TRUE(object);
-  EXPECT_TRUE(FAILED(object->accDoDefaultAction(Self())));
+  EXPECT_EQ(object->accDoDefaultAction(Self()), kNotAvailable);
   // A click on Layer is queued behind anything the action could have posted.
   PostClick(Control(L"&Layer"));
   ASSERT_TRUE(WaitUntil([&] { return Ticked(L"&Layer") == BST_UNCHECKED; }, 5s));
   EXPECT_EQ(Ticked(L"&Color"), BST_UNCHECKED);
 }
 
+// While the help is up the main window is hidden, and nothing reaches it: its controls read
+// invisible and unavailable, and neither their default action nor a click sent to them (as
+// other assistive technology presses) runs a Match, ends the program, opens the page, opens a
+// second help or ticks a box. The help's click is the one way back.
+TEST_F(AssistiveTechnology, TheControlsOfTheHiddenMainWindowActOnNothing) {
+  ASSERT_TRUE(host_->Do("select sheet1 line2"));
+  ASSERT_TRUE(host_->Do("clear calls"));
+  const std::filesystem::path opened(hostsim::WindowsPath(QUORVEL_XDG_OPEN_LOG));
+  std::error_code ignored;
+  std::filesystem::remove(opened, ignored);
+  PostClick(Control(L"&Help"));
+  const HWND help = WaitForHelpWindow(*quorvel_);
+  ASSERT_TRUE(help) << "no help window";
+
+  const std::wstring_view controls[] = {L"&Match", L"&Close", L"&Help", L"Line &type", kLinkText, L"Layers"};
+  for (std::wstring_view text : controls) {
+    const std::string which = Narrow(text);
+    const HWND control = Control(text);
+    const win32::ComPtr<IAccessible> object = AccessibleOf(control);
+    ASSERT_TRUE(object) << which;
+    const LONG state = Read(*object.Get()).state;
+    EXPECT_EQ(state & (STATE_SYSTEM_INVISIBLE | kUnavailable), STATE_SYSTEM_INVISIBLE | kUnavailable)
+        << which << std::hex << " state " << state;
+    EXPECT_FALSE(state & kFocusable) << which << std::hex << " state " << state;
+    if (!Read(*object.Get()).defaultAction.empty()) {
+      EXPECT_EQ(object->accDoDefaultAction(Self()), kNotAvailable) << which;
+    }
+    SendNotifyMessageW(control, BM_CLICK, 0, 0);
+  }
+  // Posted after everything the actions could have posted: once the main window is back, all
+  // of it has been handled.
+  PostMouseClick(help, POINT{200, 200});
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(form_) != FALSE; })) << "the main window did not come back";
+  EXPECT_TRUE(quorvel_->running()) << "Close was pressed";
+  EXPECT_FALSE(host_->Called("member 9")) << "a Match ran";
+  EXPECT_EQ(Ticked(L"Line &type"), BST_CHECKED);
+  EXPECT_FALSE(WaitForHelpWindow(*quorvel_, 1s)) << "a second help came up";
+  EXPECT_FALSE(WaitUntil([&] { return std::filesystem::exists(opened); }, 2s)) << "the page was opened";
+  // Shown again, the window acts again.
+  EXPECT_FALSE(Read(*AccessibleOf(Control(L"&Match")).Get()).state & (STATE_SYSTEM_INVISIBLE | kUnavailable));
+}
+
 // The help screen is one picture: assistive technology gets the title and the page that the
-// picture shows as text, while the window keeps its caption and its click.
-TEST_F(AssistiveTechnology, TheHelpScreenReadsItsTitleAndItsPage) {
+// picture shows as text, with the way back, which its default action takes as the click does;
+// the window keeps its caption.
+TEST_F(AssistiveTechnology, TheHelpScreenReadsItsTitleItsPageAndTheWayBack) {
   PostClick(Control(L"&Help"));
   const HWND help = WaitForHelpWindow(*quorvel_);
   ASSERT_TRUE(help) << "no help window";
@@ -146,10 +194,13 @@ TEST_F(AssistiveTechnology, TheHelpScreenReadsItsTitleAndItsPage) {
             L"you need.\n"
             L"Quorvel " QUORVEL_SHORT_VERSION_TEXT L"\n"
             L"Questions, ideas and new versions:\n"
-            L"www.example.com/quorvel");
+            L"www.example.com/quorvel\n"
+            L"A click anywhere on the help closes it and brings back the Quorvel window.");
+  EXPECT_EQ(reading.defaultAction, L"Close");
+  EXPECT_EQ(reading.shortcut, L"");
 
-  PostMouseClick(help, POINT{200, 200});
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(help); })) << "the click did not unload the help";
+  ASSERT_EQ(page->accDoDefaultAction(Self()), S_OK);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(help); })) << "the action did not unload the help";
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(form_) != FALSE; })) << "the main window did not come back";
   // The object of a window that is gone is cut off, not left pointing at nothing.
   EXPECT_EQ(Read(*page.Get()).name, L"");

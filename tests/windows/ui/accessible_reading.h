@@ -28,6 +28,10 @@ inline win32::ComPtr<IAccessible> AccessibleOf(HWND window) {
   return object;
 }
 
+// What a control's default action answers when pressing it would run nothing now: the code
+// UI Automation gives for an element that is not enabled (UIA_E_ELEMENTNOTENABLED).
+inline constexpr HRESULT kNotAvailable = static_cast<HRESULT>(0x80040200);
+
 inline VARIANT Self() {
   VARIANT self{};
   self.vt = VT_I4;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "tests/windows/ui/accessible_reading.h"
 #include "tests/windows/ui/form1_fixture.h"
 #include "ui/art/pictures.h"
 
@@ -51,12 +52,14 @@ struct ExpectedControl {
   TwipsBox twips;
 };
 
-// The layout in twips, sorted by tab index: the order Tab visits and the windows' z-order.
+// The layout in twips, sorted by tab index: the order Tab visits and the windows' z-order. The
+// boxes are plain check boxes that the window ticks, on a click it takes: an automatic one
+// would tick itself on a click sent while the window takes none.
 const ExpectedControl kLayout[] = {
-    {L"&Layer", BS_AUTOCHECKBOX, true, {1320, 120, 975, 255}},
-    {L"&Color", BS_AUTOCHECKBOX, true, {1320, 480, 975, 255}},
-    {L"Line &width", BS_AUTOCHECKBOX, true, {1320, 840, 1095, 255}},
-    {L"Line &type", BS_AUTOCHECKBOX, true, {1320, 1200, 1095, 255}},
+    {L"&Layer", BS_CHECKBOX, true, {1320, 120, 975, 255}},
+    {L"&Color", BS_CHECKBOX, true, {1320, 480, 975, 255}},
+    {L"Line &width", BS_CHECKBOX, true, {1320, 840, 1095, 255}},
+    {L"Line &type", BS_CHECKBOX, true, {1320, 1200, 1095, 255}},
     {L"Layers", SS_OWNERDRAW, false, {480, 120, 720, 285}},
     {L"Colors", SS_OWNERDRAW, false, {480, 480, 720, 285}},
     {L"Line widths", SS_OWNERDRAW, false, {480, 840, 720, 285}},
@@ -446,7 +449,8 @@ INSTANTIATE_TEST_SUITE_P(Form1, ClosingWhileReleasing, kCloseRequests, CloseRequ
 
 // Assistive technology presses a control by sending it a click, and one can arrive while
 // CleanUp1 waits for the host: once the unload has begun, it runs nothing. Not a Match against
-// the host that is being let go, nor Close cutting the release short, nor the help, nor the page.
+// the host that is being let go, nor Close cutting the release short, nor the help, nor the page,
+// nor a tick; and the control's default action says that it did nothing.
 struct SentClick {
   const char* name;
   std::wstring_view control;  // its text
@@ -455,7 +459,11 @@ struct SentClick {
 void PrintTo(const SentClick& click, std::ostream* out) { *out << click.name; }
 std::string SentClickName(const testing::TestParamInfo<SentClick>& info) { return info.param.name; }
 
-class ClickingWhileReleasing : public MainWindow, public testing::WithParamInterface<SentClick> {};
+class ClickingWhileReleasing : public MainWindow, public testing::WithParamInterface<SentClick> {
+ protected:
+  // The program's objects are reached across processes, through COM.
+  const win32::UniqueCoInitialize com_;
+};
 
 TEST_P(ClickingWhileReleasing, RunsNothing) {
   ASSERT_NO_FATAL_FAILURE(MatchLine2AndArc3(*host_, Control(L"&Match")));
@@ -467,10 +475,23 @@ TEST_P(ClickingWhileReleasing, RunsNothing) {
     const StoppedProcesses hostHangs(L"hostsim.exe");
     ASSERT_GT(hostHangs.threads(), 0u) << "no hostsim thread to stop";
     SendNotifyMessageW(form_, WM_CLOSE, 0, 0);
-    SendNotifyMessageW(control, BM_CLICK, 0, 0);
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(form_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
+    const win32::ComPtr<IAccessible> object = AccessibleOf(control);
+    ASSERT_TRUE(object) << "no object to press";
+    EXPECT_TRUE(Read(*object.Get()).state & STATE_SYSTEM_UNAVAILABLE) << std::hex << Read(*object.Get()).state;
+    EXPECT_EQ(object->accDoDefaultAction(Self()), kNotAvailable);
+    // A box's tick is its own: BM_GETCHECK answers 0 for the others.
+    const auto tick = [&] {
+      DWORD_PTR ticked = 0;
+      SendMessageTimeoutW(control, BM_GETCHECK, 0, 0, SMTO_NORMAL, 5000, &ticked);
+      return ticked;
+    };
+    const DWORD_PTR before = tick();
+    SendNotifyMessageW(control, BM_CLICK, 0, 0);
+    SendMessageTimeoutW(form_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
     EXPECT_TRUE(quorvel_->running()) << "ended before the host took its references back";
+    EXPECT_EQ(tick(), before) << "the tick changed";
     EXPECT_FALSE(WaitForMessageBox(quorvel_->id(), 1s)) << "a message in the middle of the unload";
     EXPECT_FALSE(WaitForHelpWindow(*quorvel_, 1s)) << "the help came up";
   }
@@ -482,7 +503,8 @@ TEST_P(ClickingWhileReleasing, RunsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Form1, ClickingWhileReleasing,
                          testing::Values(SentClick{"Match", L"&Match"}, SentClick{"Help", L"&Help"},
-                                         SentClick{"Close", L"&Close"}, SentClick{"Link", kLinkText}),
+                                         SentClick{"Close", L"&Close"}, SentClick{"Link", kLinkText},
+                                         SentClick{"Box", L"Line &type"}),
                          SentClickName);
 
 // ---- What start-up could not read ----
@@ -529,17 +551,23 @@ TEST_F(MainWindowWithoutColor, EveryBoxShowsItsTooltipWhenThePointerRestsOnIt) {
   }
 }
 
-// With Color unavailable, C is Close's alone: Alt+C presses it, C alone still does nothing.
-TEST_F(MainWindowWithoutColor, CWithoutAltLeavesCloseUnpressed) {
+// Color greyed still shows its C, and C is still shared: Alt+C moves the focus to Close, the one
+// of the two that can take it, and presses nothing, from anywhere and again; C alone does
+// nothing. Only a deliberate Space or Enter on Close ends the program.
+TEST_F(MainWindowWithoutColor, AltCStillOnlyMovesTheFocusToClose) {
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Layer"); }, 5s));
-  for (int i = 0; i < 4; ++i) TypeKey(VK_TAB);  // Line width, Line type, Help, Close
-  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Close"); }, 5s));
+  TypeAltKey('C');
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Close"); }, 5s)) << "Alt+C did not reach Close";
+  TypeAltKey('C');
   TypeKey('C');
   TypeKey(VK_TAB);
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Match"); }, 5s));
-  EXPECT_TRUE(quorvel_->running()) << "C alone pressed Close";
+  EXPECT_TRUE(quorvel_->running()) << "Alt+C or C pressed Close";
   TypeAltKey('C');
-  EXPECT_TRUE(quorvel_->WaitForExit()) << "Alt+C did not press Close";
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(L"&Close"); }, 5s));
+  EXPECT_TRUE(quorvel_->running()) << "Alt+C pressed Close";
+  TypeKey(VK_SPACE);
+  EXPECT_TRUE(quorvel_->WaitForExit()) << "Space did not press Close";
 }
 
 }  // namespace

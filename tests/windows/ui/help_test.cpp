@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tests/windows/ui/accessible_reading.h"
 #include "tests/windows/ui/form1_fixture.h"
 #include "ui/art/help_picture.h"
 
@@ -128,10 +129,10 @@ TEST_F(HelpScreen, OpensOnceHoweverOftenHelpIsPressed) {
       shown += window != form_ && IsWindowVisible(window) && ClassOf(window) != L"tooltips_class32";
     return shown;
   };
-  // Each check box click is queued behind the presses before it: once it has ticked, they
-  // have been handled.
+  // A tick posted to a box is queued behind the presses before it: once it shows, they have
+  // been handled. Set, not clicked: the hidden window takes no click.
   const auto afterThePresses = [&](LRESULT ticked) {
-    PostClick(Control(L"&Layer"));
+    PostMessageW(Control(L"&Layer"), BM_SETCHECK, static_cast<WPARAM>(ticked), 0);
     return WaitUntil([&] { return Ticked(L"&Layer") == ticked; }, 5s);
   };
   PostClick(Control(L"&Help"));
@@ -149,6 +150,62 @@ TEST_F(HelpScreen, OpensOnceHoweverOftenHelpIsPressed) {
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(form_) != FALSE; })) << "the main window did not come back";
   EXPECT_EQ(helpWindows(), 0u) << "a help window stayed behind";
 }
+
+// With the help up, a request to close the hidden main window unloads it: CleanUp1 waits for
+// the host to take each reference back, and nothing else runs from its start. A click, a close
+// request or the default action that reaches the help screen meanwhile leaves it where it is:
+// the main window is not shown again in the middle of its release.
+struct SentToHelp {
+  const char* name;
+  void (*send)(HWND help);
+};
+
+void PrintTo(const SentToHelp& sent, std::ostream* out) { *out << sent.name; }
+std::string SentToHelpName(const testing::TestParamInfo<SentToHelp>& info) { return info.param.name; }
+
+class HelpWhileReleasing : public MainWindow, public testing::WithParamInterface<SentToHelp> {
+ protected:
+  const win32::UniqueCoInitialize com_;
+};
+
+TEST_P(HelpWhileReleasing, StaysUpAndTheMainWindowHidden) {
+  PostClick(Control(L"&Help"));
+  const HWND help = WaitForHelpWindow(*quorvel_);
+  ASSERT_TRUE(help) << "no help window";
+  ASSERT_TRUE(host_->Do("clear releases"));
+  {
+    const StoppedProcesses hostHangs(L"hostsim.exe");
+    ASSERT_GT(hostHangs.threads(), 0u) << "no hostsim thread to stop";
+    SendNotifyMessageW(form_, WM_CLOSE, 0, 0);
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(form_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
+    GetParam().send(help);
+    SendMessageTimeoutW(help, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
+    EXPECT_TRUE(quorvel_->running()) << "ended before the host took its references back";
+    EXPECT_TRUE(IsWindowVisible(help)) << "the help was unloaded";
+    EXPECT_FALSE(IsWindowVisible(form_)) << "the main window came back";
+  }
+  ASSERT_TRUE(quorvel_->WaitForExit()) << "still running";
+  EXPECT_EQ(quorvel_->exitCode(), 0u);
+  EXPECT_EQ(host_->Send("releases"), (std::vector<std::string>{"source", "sheet1.selection", "sheet1", "app"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    frmHelp, HelpWhileReleasing,
+    testing::Values(SentToHelp{"Click",
+                               [](HWND help) {
+                                 const LPARAM where = MAKELPARAM(200, 200);
+                                 SendNotifyMessageW(help, WM_LBUTTONDOWN, MK_LBUTTON, where);
+                                 SendNotifyMessageW(help, WM_LBUTTONUP, 0, where);
+                               }},
+                    SentToHelp{"CloseRequest", [](HWND help) { SendNotifyMessageW(help, WM_CLOSE, 0, 0); }},
+                    SentToHelp{"DefaultAction",
+                               [](HWND help) {
+                                 const win32::ComPtr<IAccessible> page = AccessibleOf(help);
+                                 ASSERT_TRUE(page) << "the help window answers with no object";
+                                 EXPECT_EQ(page->accDoDefaultAction(Self()), kNotAvailable);
+                               }}),
+    SentToHelpName);
 
 }  // namespace
 }  // namespace uitest
