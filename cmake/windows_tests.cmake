@@ -1,4 +1,5 @@
-# GoogleTest for the Windows test exes, included by each tests/windows folder that needs it.
+# GoogleTest for the Windows test exes, included by each tests/windows folder that needs it
+# (all of them are left out when QUORVEL_TESTS is off).
 #
 # Provides quorvel_windows_gtest: gtest and gmock plus a wmain that starts them, because
 # the Windows build links every exe with -municode (wide entry points).
@@ -10,14 +11,7 @@ include(GoogleTest)
 include_guard(GLOBAL)
 
 if(NOT TARGET GTest::gtest)
-  find_package(GTest CONFIG QUIET)
-endif()
-if(NOT TARGET GTest::gtest)
-  # Debian's googletest package ships the sources only; build them with our compiler.
-  set(QUORVEL_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources, built when no package is found")
-  if(NOT EXISTS ${QUORVEL_GTEST_SOURCE_DIR}/CMakeLists.txt)
-    message(FATAL_ERROR "GoogleTest not found: install it as a CMake package or set QUORVEL_GTEST_SOURCE_DIR")
-  endif()
+  # No package (cmake/googletest.cmake looked): its sources, built with our compiler.
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)  # MSVC: same runtime as our code
   add_subdirectory(${QUORVEL_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
