@@ -77,7 +77,7 @@ TEST_P(StartupOutcome, EndsWithItsMessageOrShowsTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllChecks, StartupOutcome, ::testing::ValuesIn(kStartupCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(QuorvelTest, CapturesTheSourceExactlyAsTheHostGaveIt) {
   host.element("source").dashName = u"  ";  // blank stays blank here; Match decides

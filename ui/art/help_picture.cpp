@@ -443,7 +443,8 @@ class TextCanvas {
   }
 
   std::uint8_t* Pixel(int x, int y) {
-    return static_cast<std::uint8_t*>(section_.bits) + static_cast<std::size_t>(y) * DibStride(width_) + 3 * x;
+    return static_cast<std::uint8_t*>(section_.bits) + static_cast<std::size_t>(y) * static_cast<std::size_t>(DibStride(width_)) +
+           static_cast<std::size_t>(3 * x);
   }
 
   int width_;

@@ -146,7 +146,7 @@ TEST_F(MainWindow, LettersWithoutAltDoNothing) {
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(tabOrder[0]); }, 5s));
   for (std::size_t i = 0; i < std::size(tabOrder); ++i) {
     const std::wstring_view next = tabOrder[(i + 1) % std::size(tabOrder)];
-    for (WORD letter : {'M', 'C', 'H', 'L', 'W', 'T'}) TypeKey(letter);
+    for (char letter : {'M', 'C', 'H', 'L', 'W', 'T'}) TypeKey(static_cast<WORD>(letter));
     TypeKey(VK_TAB);
     ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(next); }, 5s))
         << "from " << Narrow(tabOrder[i]) << " the focus went to " << Narrow(TextOf(FocusOf(form_)));
