@@ -15,8 +15,16 @@ if(NOT TARGET GTest::gtest)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)  # MSVC: same runtime as our code
   add_subdirectory(${QUORVEL_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  # QUORVEL_WERROR is for our own code: a new compiler's warning in GoogleTest must not stop us.
-  set_target_properties(gtest gtest_main gmock gmock_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
+  # QUORVEL_WERROR and the stricter warnings are for our own code: a new compiler's warning in
+  # GoogleTest must not stop us, and its headers count as the system's in our tests.
+  foreach(gtest_target gtest gtest_main gmock gmock_main)
+    get_target_property(gtest_options ${gtest_target} COMPILE_OPTIONS)
+    if(gtest_options AND QUORVEL_STRICT_WARNINGS)
+      list(REMOVE_ITEM gtest_options ${QUORVEL_STRICT_WARNINGS})
+      set_target_properties(${gtest_target} PROPERTIES COMPILE_OPTIONS "${gtest_options}")
+    endif()
+    set_target_properties(${gtest_target} PROPERTIES COMPILE_WARNING_AS_ERROR OFF SYSTEM ON)
+  endforeach()
 endif()
 
 add_library(quorvel_windows_gtest STATIC ${CMAKE_CURRENT_LIST_DIR}/windows_test_main.cpp)
