@@ -27,6 +27,7 @@ class Process {
   // Wine on a loaded machine now and then fails a start with ERROR_INTERNAL_ERROR: the new
   // process died while Wine set it up, before any of its code ran. That start is made again,
   // twice at most, and reported (see ReportRestart).
+  // Wine: fails a start now and then under load; on Windows no start should need making again: a restart is a fault.
   static Process Start(const std::wstring& exe, const std::wstring& arguments = {}, DWORD flags = 0) {
     std::wstring commandLine = L"\"" + exe + L"\"";
     if (!arguments.empty()) commandLine += L" " + arguments;
