@@ -25,7 +25,7 @@ host::Text FromUtf8(std::string_view utf8, BadBytes bad) {
     auto byte = static_cast<unsigned char>(utf8[i]);
     int extra = byte < 0x80 ? 0 : byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : -1;
     bool whole = extra >= 0 && utf8.size() - i > static_cast<std::size_t>(extra);
-    char32_t code = extra <= 0 ? byte : byte & (0x3F >> extra);
+    auto code = static_cast<char32_t>(extra <= 0 ? byte : byte & (0x3F >> extra));
     for (int k = 1; whole && k <= extra; ++k) {
       auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
       whole = (next & 0xC0) == 0x80;
