@@ -86,8 +86,7 @@ Image Render(int size, int samples) {
       int r = 0, g = 0, b = 0, covered = 0;
       for (int j = 0; j < samples; ++j) {
         for (int i = 0; i < samples; ++i) {
-          const std::optional<Rgb> colour =
-              BandColour(size, px + (i + 0.5) / samples, py + (j + 0.5) / samples);
+          const std::optional<Rgb> colour = BandColour(size, px + (i + 0.5) / samples, py + (j + 0.5) / samples);
           if (!colour) continue;
           r += colour->r;
           g += colour->g;
@@ -234,10 +233,14 @@ class BitWriter {
 // A literal or length symbol (0 to 287) in the fixed Huffman code.
 void PutFixedSymbol(BitWriter& bits, int symbol) {
   const auto s = static_cast<std::uint32_t>(symbol);
-  if (symbol < 144) bits.Code(0x30 + s, 8);
-  else if (symbol < 256) bits.Code(0x190 + s - 144, 9);
-  else if (symbol < 280) bits.Code(s - 256, 7);
-  else bits.Code(0xC0 + s - 280, 8);
+  if (symbol < 144)
+    bits.Code(0x30 + s, 8);
+  else if (symbol < 256)
+    bits.Code(0x190 + s - 144, 9);
+  else if (symbol < 280)
+    bits.Code(s - 256, 7);
+  else
+    bits.Code(0xC0 + s - 280, 8);
 }
 
 // clang-format off
@@ -297,8 +300,8 @@ Bytes ZlibCompress(const Bytes& data) {
       for (int candidate = head[hash(at)]; candidate >= 0 && at - candidate <= kWindow && chain-- > 0;
            candidate = previous[static_cast<std::size_t>(candidate)]) {
         int length = 0;
-        while (length < limit && data[static_cast<std::size_t>(candidate + length)] ==
-                                     data[static_cast<std::size_t>(at + length)]) {
+        while (length < limit &&
+               data[static_cast<std::size_t>(candidate + length)] == data[static_cast<std::size_t>(at + length)]) {
           ++length;
         }
         if (length > best_length) {
