@@ -13,6 +13,7 @@
 
 namespace {
 
+// clang-format off
 constexpr char kUsage[] =
     "usage:\n"
     "  hostsim [--pipe NAME] [--window] [SCENARIO]\n"
@@ -22,6 +23,7 @@ constexpr char kUsage[] =
     "  hostsim --unregister                remove that registration\n"
     "  hostsim [--pipe NAME] --send COMMAND...\n"
     "                                      send one command to a running hostsim\n";
+// clang-format on
 
 [[noreturn]] void Misused(const std::wstring& problem) {
   throw sim::Refusal(hostsim::ToUtf8(problem) + "\n" + kUsage, sim::kExitBadRequest);

@@ -35,8 +35,10 @@ TEST(Bitmap24, DibBitsAreBottomUpBgrRowsPaddedToFourBytes) {
 
   EXPECT_EQ(ui::art::DibStride(3), 12);
   const std::vector<std::uint8_t> expected = {
+      // clang-format off
       3, 2, 1, 3, 2, 1, 60, 50, 40, 0, 0, 0,  // bottom row first
       30, 20, 10, 3, 2, 1, 3, 2, 1, 0, 0, 0,
+      // clang-format on
   };
   EXPECT_EQ(ui::art::DibBits(bitmap), expected);
   EXPECT_EQ(ui::art::DibStride(48), 144);
@@ -69,6 +71,7 @@ const std::string kFullLine = Repeat("K", 41);
 // Teal 12 wide, blue 13, magenta 12, between one-pixel black lines.
 const std::string kSwatches = "K" + Repeat("T", 12) + "K" + Repeat("B", 13) + "K" + Repeat("M", 12) + "K";
 
+// clang-format off
 const TabledPicture kTabledPictures[] = {
     {"Picture2", ui::art::ColorsPicture,
      {{5, kFullLine}, {6, kSwatches}, {7, kSwatches}, {8, kSwatches}, {9, kSwatches},
@@ -81,10 +84,13 @@ const TabledPicture kTabledPictures[] = {
       {9, "##..####..####..####..####..####..####..#"},
       {12, "##..#..########..#..########..#..########"}}},
 };
+// clang-format on
 
 Rgb Expected(char code) {
   switch (code) {
+    // clang-format off
     case 'K': case '#': return kBlack;
+    // clang-format on
     case 'T': return Rgb{0, 128, 128};
     case 'B': return Rgb{0, 0, 255};
     case 'M': return Rgb{255, 0, 255};
@@ -268,6 +274,7 @@ TEST(ProgramIcon, IsABandOfYellowRedAndBlueOutlinedInBlackFromCornerToCorner) {
   };
   // On the 32 x 32 image, measured across the band by y - x and along it by x + y.
   const Point kPoints[] = {
+      // clang-format off
       {0, 0, std::nullopt},   {31, 31, std::nullopt},  // the very corners lie outside the band
       {31, 0, std::nullopt},  {0, 31, std::nullopt},   // as do the other two corners
       {24, 4, std::nullopt},  {4, 24, std::nullopt},
@@ -277,6 +284,7 @@ TEST(ProgramIcon, IsABandOfYellowRedAndBlueOutlinedInBlackFromCornerToCorner) {
       {4, 4, kBlack},         {27, 27, kBlack},       // and its two ends
       {8, 0, kBlack},         {0, 8, kBlack},         // touching the edges near the top-left
       {31, 23, kBlack},       {23, 31, kBlack},       // and near the bottom-right corner
+      // clang-format on
   };
   const IconImage* classic = icon.Find(32, 4);
   ASSERT_NE(classic, nullptr);

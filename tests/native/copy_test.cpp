@@ -227,6 +227,7 @@ TEST_P(MatchFailure, SaysWhereAndWhat) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, MatchFailure,
     ::testing::Values(
+        // clang-format off
         FailureCase{"selection", Refuse("Draft1", "Selection", host::hr::kFail),
                     {"before the first object", "0x80004005"}},
         FailureCase{"count", Refuse("Draft1.selection", "Count", host::hr::kException, u"Busy drawing."),
@@ -237,6 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"hostGone", Refuse("line2", "Layer", host::hr::kServerUnavailable),
                     {"Solid Edge is no longer running"}},
         FailureCase{"hostBusy", Refuse("line2", "Layer", host::hr::kRetryLater), {"busy", "\"Layer\""}}),
+        // clang-format on
     [](const auto& instance) { return std::string(instance.param.name); });
 
 // The whole message for each way a run can stop: the member, what the host gave or did,
@@ -265,6 +267,7 @@ TEST_P(MatchStops, WithAMessageThatSaysWhatHappened) {
 INSTANTIATE_TEST_SUITE_P(
     Messages, MatchStops,
     ::testing::Values(
+        // clang-format off
         StopCase{"typeNotANumber", {"label", "line2"},
                  {Answer("line2", "Type", host::Value::Str(u"Line"))},
                  u"Match stopped at object 2 of 2: Solid Edge gave the text \"Line\" for \"Type\", where a number "
@@ -313,6 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {Refuse("Draft1.selection", "member 6", host::hr::kFail, u"Not now.")},
                  u"Match stopped after the only object was processed: Solid Edge refused \"member 6\".\n\nNot now. "
                  u"(0x80004005)\n\nThe object keeps what was copied to it."}),
+        // clang-format on
     [](const auto& instance) { return std::string(instance.param.name); });
 
 // A host that has gone, and an object cut off from a host that still runs, which only a

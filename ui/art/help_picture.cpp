@@ -35,12 +35,14 @@ constexpr int kMinimiseLeft = 377;
 constexpr int kMaximiseLeft = 393;
 constexpr int kCloseLeft = 411;  // set apart from the other two, as the classic title bar has it
 
+// clang-format off
 constexpr int kToolButtonLeft = 8;   // the first of four, side by side
 constexpr int kToolButtonWidth = 50;
 constexpr int kToolIconTop = 25;     // each 20 x 20, centred in its button
 constexpr int kToolLabelTop = 46;
 constexpr int kToolLabelBottom = 59;
 constexpr int kToolbarRule = 64;     // an etched line, two rows
+// clang-format on
 
 constexpr Box kContentsTab{6, 68, 68, 88};  // in front: taller, and open into the panel
 constexpr Box kSearchTab{68, 70, 120, 87};
@@ -103,6 +105,7 @@ void Bevel(Bitmap24& image, Box box, Edge edge) {
   Ring(image, Inset(box, 1), edge.inner_top_left, edge.inner_bottom_right);
 }
 
+// clang-format off
 constexpr Ink kInks[] = {
     {'K', kBlack}, {'W', kWhite}, {'S', kFace},   {'G', kShadow}, {'N', kNavy},
     {'B', kBlue},  {'g', kGreen}, {'Y', kYellow},
@@ -269,6 +272,7 @@ constexpr std::string_view kDownArrow[] = {
     "..KKK..",
     "...K...",
 };
+// clang-format on
 
 void DrawButton(Bitmap24& image, Box box) {
   Fill(image, box, kFace);

@@ -373,10 +373,12 @@ void PrintTo(const CloseRequest& request, std::ostream* out) { *out << request.n
 std::string CloseRequestName(const testing::TestParamInfo<CloseRequest>& info) { return info.param.name; }
 
 // Every way the window is asked to close.
+// clang-format off
 const auto kCloseRequests = testing::Values(CloseRequest{"CloseBox", WM_SYSCOMMAND, SC_CLOSE},
                                             CloseRequest{"CloseMessage", WM_CLOSE, 0},
                                             CloseRequest{"SessionEnding", WM_QUERYENDSESSION, 0},
                                             CloseRequest{"SessionEnded", WM_ENDSESSION, TRUE});
+// clang-format on
 
 // A Match over line2 and arc3 run to its end, so that the window holds all six references,
 // with hostsim's list of releases cleared.
