@@ -77,7 +77,7 @@ void Run(int argc, wchar_t** argv) {
       options.pipeName = argv[i];
     } else if (IsEmbedding(arg)) {
       options.embedding = true;
-    } else if (arg.rfind(L"-", 0) == 0) {
+    } else if (arg.rfind(L'-', 0) == 0) {
       Misused(L"unknown option " + arg);
     } else if (options.scenario.empty()) {
       options.scenario = arg;

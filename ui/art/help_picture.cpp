@@ -64,6 +64,7 @@ constexpr std::wstring_view kTitle = kHelpTitle;
 constexpr std::wstring_view kToolLabels[] = {L"Hide", L"Back", L"Forward", L"Print"};
 constexpr std::wstring_view kHeading = L"How do I use Quorvel?";
 constexpr std::wstring_view kPoints[] = {
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): a long point runs over two lines
     L"Quorvel copies the layer, color, line width and line type between points, lines, arcs, "
     L"circles, ellipses and curves of a Solid Edge Draft.",
     L"Select one element of these kinds as the source, then start Quorvel.",

@@ -31,7 +31,7 @@ constexpr RetryPolicy kQuickRetry{5ms, 60ms};
 constexpr host::Member kItem{0, u"Item"};
 constexpr host::Member kClose{6, u"member 6"};
 
-fake::Answer Returning(std::function<void(VARIANT&)> fill) {
+fake::Answer Returning(const std::function<void(VARIANT&)>& fill) {
   return [fill](const fake::Invocation&, VARIANT* result, EXCEPINFO*) {
     if (result) fill(*result);
     return S_OK;
@@ -41,7 +41,7 @@ fake::Answer Failing(HRESULT hr) {
   return [hr](const fake::Invocation&, VARIANT*, EXCEPINFO*) { return hr; };
 }
 // Busy `times` times, then the answer `then`.
-fake::Answer BusyThen(int times, HRESULT busy, fake::Answer then) {
+fake::Answer BusyThen(int times, HRESULT busy, const fake::Answer& then) {
   auto left = std::make_shared<int>(times);
   return [=](const fake::Invocation& call, VARIANT* result, EXCEPINFO* exception) {
     if ((*left)-- > 0) return busy;

@@ -28,7 +28,7 @@ TEST(UniqueHandleTest, ClosesOnceWhereverTheHandleEndsUp) {
   {
     win32::UniqueHandle first(raw);
     win32::UniqueHandle second(std::move(first));
-    EXPECT_FALSE(first);
+    EXPECT_FALSE(first);  // NOLINT(bugprone-use-after-move): the owner moved from is what is tested
     EXPECT_EQ(second.get(), raw);
     win32::UniqueHandle third;
     third = std::move(second);
