@@ -166,7 +166,7 @@ TEST(Pictures, OneShowsThreeSheetsLeaningRightOnTheBackground) {
   }
 }
 
-// The program icon, read back from the .ico file the build generated.
+// The program icon, read back from ui/art/quorvel.ico, the file make_icon.cpp writes.
 
 std::uint32_t Le(const std::vector<std::uint8_t>& bytes, std::size_t at, int size) {
   if (at + static_cast<std::size_t>(size) > bytes.size()) throw std::out_of_range("read past the end of the icon file");
