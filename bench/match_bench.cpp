@@ -55,7 +55,7 @@ struct Drawing {
       // for a literal plus a temporary string (GCC bug 105329).
       e.name = "e";
       e.name += std::to_string(i);
-      e.type = host::Value::I4(i < ineligible ? 42 : core::EligibleTypeCodes[i % 7]);
+      e.type = host::Value::I4(i < ineligible ? 42 : core::EligibleTypeCodes[static_cast<std::size_t>(i % 7)]);
       names.push_back(e.name);
       host.AddElement("Draft1", std::move(e));
     }

@@ -1,4 +1,5 @@
-# GoogleTest for the Windows test exes, included by each tests/windows folder that needs it.
+# GoogleTest for the Windows test exes, included by each tests/windows folder that needs it
+# (all of them are left out when QUORVEL_TESTS is off).
 #
 # Provides quorvel_windows_gtest: gtest and gmock plus a wmain that starts them, because
 # the Windows build links every exe with -municode (wide entry points).
@@ -10,19 +11,20 @@ include(GoogleTest)
 include_guard(GLOBAL)
 
 if(NOT TARGET GTest::gtest)
-  find_package(GTest CONFIG QUIET)
-endif()
-if(NOT TARGET GTest::gtest)
-  # Debian's googletest package ships the sources only; build them with our compiler.
-  set(QUORVEL_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources, built when no package is found")
-  if(NOT EXISTS ${QUORVEL_GTEST_SOURCE_DIR}/CMakeLists.txt)
-    message(FATAL_ERROR "GoogleTest not found: install it as a CMake package or set QUORVEL_GTEST_SOURCE_DIR")
-  endif()
+  # No package (cmake/googletest.cmake looked): its sources, built with our compiler.
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)  # MSVC: same runtime as our code
   add_subdirectory(${QUORVEL_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  # QUORVEL_WERROR is for our own code: a new compiler's warning in GoogleTest must not stop us.
-  set_target_properties(gtest gtest_main gmock gmock_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
+  # QUORVEL_WERROR and the stricter warnings are for our own code: a new compiler's warning in
+  # GoogleTest must not stop us, and its headers count as the system's in our tests.
+  foreach(gtest_target gtest gtest_main gmock gmock_main)
+    get_target_property(gtest_options ${gtest_target} COMPILE_OPTIONS)
+    if(gtest_options AND QUORVEL_STRICT_WARNINGS)
+      list(REMOVE_ITEM gtest_options ${QUORVEL_STRICT_WARNINGS})
+      set_target_properties(${gtest_target} PROPERTIES COMPILE_OPTIONS "${gtest_options}")
+    endif()
+    set_target_properties(${gtest_target} PROPERTIES COMPILE_WARNING_AS_ERROR OFF SYSTEM ON)
+  endforeach()
 endif()
 
 add_library(quorvel_windows_gtest STATIC ${CMAKE_CURRENT_LIST_DIR}/windows_test_main.cpp)

@@ -133,10 +133,10 @@ std::vector<HWND> TopLevelWindows(DWORD processId) {
   } search{processId, {}};
   EnumWindows(
       [](HWND window, LPARAM data) -> BOOL {
-        auto& search = *reinterpret_cast<Search*>(data);
+        auto& state = *reinterpret_cast<Search*>(data);
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
-        if (owner == search.processId) search.found.push_back(window);
+        if (owner == state.processId) state.found.push_back(window);
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&search));

@@ -35,6 +35,7 @@ inline void ReportRestart(const std::wstring& exe, DWORD error) {
 // win32::Process::Start, made again where Wine failed it: on a loaded machine Wine now and then
 // fails a start with ERROR_INTERNAL_ERROR, the new process having died while Wine set it up,
 // before any of its code ran. Such a start is made again, twice at most, and reported.
+// Wine: fails a start now and then under load; on Windows no start should need making again: a restart is a fault.
 inline win32::Process StartProcess(const std::wstring& exe, const std::wstring& arguments = {}, DWORD flags = 0) {
   for (int attempt = 1;; ++attempt) {
     if (win32::Process process = win32::Process::Start(exe, arguments, flags)) return process;

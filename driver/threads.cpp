@@ -15,7 +15,10 @@ namespace {
 // Not in the SDK's headers: the information classes and the TEB fields used here.
 constexpr auto kThreadBasicInformation = static_cast<THREADINFOCLASS>(0);
 constexpr auto kThreadStartAddress = static_cast<THREADINFOCLASS>(9);  // ThreadQuerySetWin32StartAddress
-constexpr auto kThreadNameInformation = static_cast<THREADINFOCLASS>(38);
+// The SDK's THREADINFOCLASS stops at 17, so 38 is no value of it: that class is asked for through
+// the same function taking the class as the ULONG it is.
+constexpr ULONG kThreadNameInformation = 38;
+using QueryThreadByNumber = NTSTATUS(NTAPI*)(HANDLE, ULONG, PVOID, ULONG, PULONG);
 struct ThreadBasicInformation {
   NTSTATUS exitStatus;
   void* teb;
@@ -77,7 +80,8 @@ void ReadStack(HANDLE process, HANDLE thread, ThreadInfo& info) {
 std::wstring NameOf(HANDLE thread) {
   // What GetThreadDescription reads: a UNICODE_STRING followed by its characters.
   alignas(UNICODE_STRING) unsigned char buffer[sizeof(UNICODE_STRING) + 512] = {};
-  if (NtQueryInformationThread(thread, kThreadNameInformation, buffer, sizeof buffer, nullptr) < 0) return {};
+  const auto query = reinterpret_cast<QueryThreadByNumber>(&NtQueryInformationThread);
+  if (query(thread, kThreadNameInformation, buffer, sizeof buffer, nullptr) < 0) return {};
   const auto* name = reinterpret_cast<const UNICODE_STRING*>(buffer);
   return name->Buffer ? std::wstring(name->Buffer, name->Length / sizeof(wchar_t)) : std::wstring();
 }
@@ -120,7 +124,7 @@ std::vector<ThreadInfo> NewThreads(const std::vector<ThreadInfo>& before, const 
 
 std::string Describe(const ThreadInfo& thread) {
   const auto ascii = [](const std::wstring& text) { return std::string(text.begin(), text.end()); };
-  const auto mib = [](std::size_t bytes) { return bytes / (1024.0 * 1024.0); };
+  const auto mib = [](std::size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); };
   std::string text = "thread 0x" + [&] {
     char id[16];
     std::snprintf(id, sizeof id, "%lx", static_cast<unsigned long>(thread.id));

@@ -24,6 +24,7 @@ inline constexpr std::int32_t kRetryLater = static_cast<std::int32_t>(0x8001010A
 inline constexpr std::int32_t kCallRejected = static_cast<std::int32_t>(0x80010001);
 // The object's connection was cut while its server may still be running. Wine 8 answers
 // a call on an object its server disconnected with RPC_S_UNKNOWN_IF.
+// Wine: RPC_S_UNKNOWN_IF for a disconnected object; on Windows first see which code a closed document gives.
 inline constexpr std::int32_t kDisconnected = static_cast<std::int32_t>(0x80010108);        // RPC_E_DISCONNECTED
 inline constexpr std::int32_t kObjectNotConnected = static_cast<std::int32_t>(0x800401FD);  // CO_E_OBJNOTCONNECTED
 inline constexpr std::int32_t kUnknownInterface = static_cast<std::int32_t>(0x800706B5);    // RPC_S_UNKNOWN_IF

@@ -19,9 +19,9 @@ const char* NameOf(ValueType type) {
     case ValueType::Int16: return "VT_I2";
     case ValueType::Int32: return "VT_I4";
     case ValueType::Double: return "VT_R8";
-    case ValueType::Text: return "VT_BSTR";
+    case ValueType::String: return "VT_BSTR";
     case ValueType::Boolean: return "VT_BOOL";
-    case ValueType::Object: return "VT_DISPATCH";
+    case ValueType::Dispatch: return "VT_DISPATCH";
   }
   return "VT_?";
 }
@@ -40,8 +40,8 @@ Text Described(const Value& value) {
     case ValueType::Int32:
     case ValueType::Double: return u"the number " + ToTextPortable(value);
     case ValueType::Boolean: return *value.get_if<bool>() ? u"the value True" : u"the value False";
-    case ValueType::Object: return *value.get_if<Ref>() ? u"an object" : u"nothing";
-    case ValueType::Text: {
+    case ValueType::Dispatch: return *value.get_if<Ref>() ? u"an object" : u"nothing";
+    case ValueType::String: {
       // Enough of it to recognise; a message is no place for a whole paragraph.
       constexpr std::size_t kShown = 40;
       const Text& text = *value.get_if<Text>();
@@ -114,9 +114,9 @@ double ToDoublePortable(const Value& value, std::u16string_view member) {
     case ValueType::Int32: return *value.get_if<std::int32_t>();
     case ValueType::Double: return *value.get_if<double>();
     case ValueType::Boolean: return *value.get_if<bool>() ? -1.0 : 0.0;
-    case ValueType::Text: return NumberIn(value, member, kWantedNumber);
+    case ValueType::String: return NumberIn(value, member, kWantedNumber);
     case ValueType::Null:
-    case ValueType::Object: break;
+    case ValueType::Dispatch: break;
   }
   Mismatch(value, member, kWantedNumber);
 }
@@ -129,9 +129,9 @@ std::int32_t ToInt32Portable(const Value& value, std::u16string_view member) {
     case ValueType::Int32: return *value.get_if<std::int32_t>();
     case ValueType::Boolean: return *value.get_if<bool>() ? -1 : 0;
     case ValueType::Double: number = *value.get_if<double>(); break;
-    case ValueType::Text: number = NumberIn(value, member, kWantedInt32); break;
+    case ValueType::String: number = NumberIn(value, member, kWantedInt32); break;
     case ValueType::Null:
-    case ValueType::Object: Mismatch(value, member, kWantedInt32);
+    case ValueType::Dispatch: Mismatch(value, member, kWantedInt32);
   }
   // Halves go to the even neighbour, as the automation runtime rounds (banker's rounding).
   double rounded = std::nearbyint(number);
@@ -142,7 +142,7 @@ std::int32_t ToInt32Portable(const Value& value, std::u16string_view member) {
 Text ToTextPortable(const Value& value, std::u16string_view member) {
   switch (value.type()) {
     case ValueType::Empty: return {};
-    case ValueType::Text: return *value.get_if<Text>();
+    case ValueType::String: return *value.get_if<Text>();
     case ValueType::Int16: return Ascii(std::to_string(*value.get_if<std::int16_t>()));
     case ValueType::Int32: return Ascii(std::to_string(*value.get_if<std::int32_t>()));
     case ValueType::Boolean: return *value.get_if<bool>() ? u"-1" : u"0";
@@ -156,7 +156,7 @@ Text ToTextPortable(const Value& value, std::u16string_view member) {
       return Ascii(buffer);
     }
     case ValueType::Null:
-    case ValueType::Object: break;
+    case ValueType::Dispatch: break;
   }
   Mismatch(value, member, kWantedText);
 }

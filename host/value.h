@@ -11,7 +11,7 @@
 namespace host {
 
 // Order matches Value::Storage's alternatives.
-enum class ValueType { Empty, Null, Int16, Int32, Double, Text, Boolean, Object };
+enum class ValueType { Empty, Null, Int16, Int32, Double, String, Boolean, Dispatch };
 
 const char* NameOf(ValueType type);  // "VT_I4" and so on, for logs and test output
 

@@ -149,9 +149,11 @@ void ExpectOutcome(const Outcome<T>& expected, Convert&& convert, const char* co
 
 // Every conversion of one row.
 inline void ExpectConversions(const host::Automation& automation, const Case& c) {
+  // clang-format off
   ExpectOutcome(c.text, [&] { return automation.ToText(c.input, u"Value"); }, "ToText");
   ExpectOutcome(c.int32, [&] { return automation.ToInt32(c.input, u"Value"); }, "ToInt32");
   ExpectOutcome(c.real, [&] { return automation.ToDouble(c.input, u"Value"); }, "ToDouble");
+  // clang-format on
 }
 
 // The whole table, each row traced by its name.

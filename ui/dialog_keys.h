@@ -8,6 +8,7 @@
 // focused by the mouse neither takes it nor is pressed by Enter.
 // The message loop still hands every message to IsDialogMessage first, for Tab, Alt and a
 // letter, Enter and Escape; what the dialog's own window procedure would add is here.
+// Wine: DefDlgProc misplaces the default button; on Windows try a dialog-class Form1 without DialogKeys first.
 #pragma once
 
 #include <windows.h>

@@ -57,6 +57,7 @@ struct ControlLayout {
 // at left 480 with its check box at left 1320; the buttons sit below them and the link last.
 // The label reaches 15 twips past the client area, so its lowest pixel row is cut off.
 constexpr ControlLayout kLayout[] = {
+    // clang-format off
     {kChkLayer, L"&Layer", {1320, 120, 975, 255}},
     {kChkColor, L"&Color", {1320, 480, 975, 255}},
     {kChkWidth, L"Line &width", {1320, 840, 1095, 255}},
@@ -69,6 +70,7 @@ constexpr ControlLayout kLayout[] = {
     {kCmdCancel, L"&Close", {1200, 1560, 855, 375}},
     {kCmdOK, L"&Match", {120, 1560, 975, 375}},
     {kLabel1, kLabelText, {300, 2040, 2415, 255}},
+    // clang-format on
 };
 
 constexpr bool IdsRunInTableOrder() {
@@ -270,6 +272,7 @@ void Form1::ShowWhatWasCaptured() {
 void Form1::AddTooltips() {
   // Made only once the window is topmost: under Wine an owned topmost popup that exists
   // already keeps its owner from becoming topmost.
+  // Wine: an owned topmost popup stops its owner turning topmost; on Windows try making them with the controls.
   tooltip_.Create(hwnd_);
   const core::WorkingState& state = session_.state();
   for (core::Property property : core::kProperties) {

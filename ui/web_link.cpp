@@ -36,6 +36,7 @@ std::string ProgramFolder() {
 // shell32 is loaded at the first click on the link, not with the program: under Wine its
 // loading is a visible share of the start-up, for a call most runs never make. It stays
 // loaded from then on.
+// Wine: each DLL loaded at start costs visibly; on Windows time a start with shell32 linked as usual first.
 decltype(&ShellExecuteA) ShellExecuteAOnDemand() {
   static const win32::UniqueModule shell32(LoadLibraryW(L"shell32.dll"));
   if (!shell32) return nullptr;

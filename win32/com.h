@@ -110,9 +110,10 @@ class UniqueExcepInfo {
 
  private:
   void Clear() {
-    UniqueBstr(std::exchange(info_.bstrSource, nullptr));
-    UniqueBstr(std::exchange(info_.bstrDescription, nullptr));
-    UniqueBstr(std::exchange(info_.bstrHelpFile, nullptr));
+    // Taken over, and so freed, as Clear returns.
+    const UniqueBstr oldSource(std::exchange(info_.bstrSource, nullptr));
+    const UniqueBstr oldDescription(std::exchange(info_.bstrDescription, nullptr));
+    const UniqueBstr oldHelpFile(std::exchange(info_.bstrHelpFile, nullptr));
     info_ = EXCEPINFO{};
   }
 

@@ -479,7 +479,7 @@ WindowRounds CompareWindows(hostsim::ServerProcess& hostsim, const InProcess& he
   for (; round < rounds; ++round) {
     std::array<double, kWays> ms{};
     for (Way way : round % 2 == 0 ? kEvenRound : kOddRound) ms[way] = run(way);
-    for (int way = 0; way < kWays; ++way) result.ms[way].push_back(ms[way]);
+    for (std::size_t way = 0; way < kWays; ++way) result.ms[way].push_back(ms[way]);
     result.windowOverFloor.Add(ms[kQuorvelWatched], ms[kFloorWatched]);
     result.windowProcess.Add(ms[kFloorUnwatched], ms[kBareHere]);
     result.watching.Add(ms[kFloorWatched], ms[kFloorUnwatched]);

@@ -38,7 +38,7 @@ double Pagefile(HANDLE process) {
   PROCESS_MEMORY_COUNTERS c{};
   c.cb = sizeof c;
   GetProcessMemoryInfo(process, &c, sizeof c);
-  return c.PagefileUsage / (1024.0 * 1024.0);
+  return static_cast<double>(c.PagefileUsage) / (1024.0 * 1024.0);
 }
 
 long Invokes(hostsim::ServerProcess& hostsim) {

@@ -18,7 +18,7 @@ UniqueVariant Converted(const Value& value, VARTYPE type, std::u16string_view me
   const auto unusable = [&](HRESULT hr) {
     return HostError::Unusable(hr, Operation::Convert, Text(member), Described(value), Text(wanted));
   };
-  if (value.type() == ValueType::Object) throw unusable(hr::kTypeMismatch);
+  if (value.type() == ValueType::Dispatch) throw unusable(hr::kTypeMismatch);
   UniqueVariant source = ToVariant(value, Operation::Convert, member);
   UniqueVariant result;
   HRESULT hr = VariantChangeType(result.get(), source.get(), 0, type);

@@ -57,6 +57,7 @@ class BusyWait {
 // The thread's message filter hands every rejection straight back (as Wine does anyway,
 // which never asks it), so that this loop, which knows when the operation began, does all
 // the waiting.
+// Wine: never asks RetryRejectedCall; on Windows first check a busy Solid Edge is waited for here, not in COM.
 template <class Attempt>
 HRESULT RetryWhileBusy(BusyWait& wait, Attempt&& attempt) {
   for (;;) {

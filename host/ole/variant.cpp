@@ -11,18 +11,20 @@ win32::UniqueVariant ToVariant(const Value& value, Operation operation, std::u16
   switch (value.type()) {
     case ValueType::Empty: break;
     case ValueType::Null: v.vt = VT_NULL; break;
+    // clang-format off
     case ValueType::Int16: v.vt = VT_I2; v.iVal = *value.get_if<std::int16_t>(); break;
     case ValueType::Int32: v.vt = VT_I4; v.lVal = *value.get_if<std::int32_t>(); break;
     case ValueType::Double: v.vt = VT_R8; v.dblVal = *value.get_if<double>(); break;
     case ValueType::Boolean: v.vt = VT_BOOL; v.boolVal = *value.get_if<bool>() ? VARIANT_TRUE : VARIANT_FALSE; break;
-    case ValueType::Text: {
+    // clang-format on
+    case ValueType::String: {
       win32::UniqueBstr text = win32::MakeBstr(*value.get_if<Text>());
       if (!text) throw HostError(E_OUTOFMEMORY, operation, Text(member));
       v.vt = VT_BSTR;
       v.bstrVal = text.release();
       break;
     }
-    case ValueType::Object: {
+    case ValueType::Dispatch: {
       const Ref& object = *value.get_if<Ref>();
       win32::ComPtr<IDispatch> dispatch = object ? dispatchFor(object) : nullptr;
       v.vt = VT_DISPATCH;

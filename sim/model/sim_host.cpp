@@ -257,7 +257,7 @@ class SelectionObject final : public SimObject {
       std::int32_t position = host::ToInt32Portable(args[0]);
       if (position < 1 || position > static_cast<std::int32_t>(data_.selected.size()))
         throw HostError(host::hr::kException, Operation::Read, Text(member.name), u"Invalid index.");
-      return Value::Object(Ref(host_.elements_.at(data_.selected[position - 1]).get()));
+      return Value::Object(Ref(host_.elements_.at(data_.selected[static_cast<std::size_t>(position - 1)]).get()));
     }
     return SimObject::DoGet(member, args);
   }

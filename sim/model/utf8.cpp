@@ -25,9 +25,9 @@ host::Text FromUtf8(std::string_view utf8, BadBytes bad) {
     auto byte = static_cast<unsigned char>(utf8[i]);
     int extra = byte < 0x80 ? 0 : byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : -1;
     bool whole = extra >= 0 && utf8.size() - i > static_cast<std::size_t>(extra);
-    char32_t code = extra <= 0 ? byte : byte & (0x3F >> extra);
+    auto code = static_cast<char32_t>(extra <= 0 ? byte : byte & (0x3F >> extra));
     for (int k = 1; whole && k <= extra; ++k) {
-      auto next = static_cast<unsigned char>(utf8[i + k]);
+      auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
       whole = (next & 0xC0) == 0x80;
       code = (code << 6) | (next & 0x3F);
     }
@@ -37,7 +37,7 @@ host::Text FromUtf8(std::string_view utf8, BadBytes bad) {
       ++i;
       continue;
     }
-    i += extra + 1;
+    i += static_cast<std::size_t>(extra + 1);
     AppendUtf16(text, code);
   }
   return text;

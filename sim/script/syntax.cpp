@@ -68,9 +68,9 @@ std::string FormatValue(const host::Value& value) {
     case host::ValueType::Int16: return std::to_string(*value.get_if<std::int16_t>());
     case host::ValueType::Int32: return std::to_string(*value.get_if<std::int32_t>());
     case host::ValueType::Double: return FormatNumber(*value.get_if<double>());
-    case host::ValueType::Text: return Quote(ToUtf8(*value.get_if<host::Text>()));
+    case host::ValueType::String: return Quote(ToUtf8(*value.get_if<host::Text>()));
     case host::ValueType::Boolean: return *value.get_if<bool>() ? "true" : "false";
-    case host::ValueType::Object: return "object";
+    case host::ValueType::Dispatch: return "object";
   }
   return "?";
 }

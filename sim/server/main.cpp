@@ -13,6 +13,7 @@
 
 namespace {
 
+// clang-format off
 constexpr char kUsage[] =
     "usage:\n"
     "  hostsim [--pipe NAME] [--window] [SCENARIO]\n"
@@ -22,6 +23,7 @@ constexpr char kUsage[] =
     "  hostsim --unregister                remove that registration\n"
     "  hostsim [--pipe NAME] --send COMMAND...\n"
     "                                      send one command to a running hostsim\n";
+// clang-format on
 
 [[noreturn]] void Misused(const std::wstring& problem) {
   throw sim::Refusal(hostsim::ToUtf8(problem) + "\n" + kUsage, sim::kExitBadRequest);
@@ -75,7 +77,7 @@ void Run(int argc, wchar_t** argv) {
       options.pipeName = argv[i];
     } else if (IsEmbedding(arg)) {
       options.embedding = true;
-    } else if (arg.rfind(L"-", 0) == 0) {
+    } else if (arg.rfind(L'-', 0) == 0) {
       Misused(L"unknown option " + arg);
     } else if (options.scenario.empty()) {
       options.scenario = arg;

@@ -91,6 +91,7 @@ std::optional<std::wstring> ReadDefault(const Hive& hive, const std::wstring& pa
 
 // Where hostsim writes its class: the user's own classes, and, on a COM runtime that does
 // not read those (Wine 8 does not), the merged view that it does read.
+// Wine: COM reads no per-user classes; on Windows registering should say "for this user" alone.
 struct ClassesRoot {
   HKEY root;
   const wchar_t* prefix;

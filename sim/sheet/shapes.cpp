@@ -40,7 +40,7 @@ const Word* FindWord(const std::string& name) {
 std::vector<Point> EllipsePath(Point centre, double rx, double ry, double rotation, double start, double sweep) {
   int segments = std::max(8, static_cast<int>(std::ceil(std::abs(sweep) / (2 * std::numbers::pi) * kSegmentsPerTurn)));
   std::vector<Point> path;
-  path.reserve(segments + 1);
+  path.reserve(static_cast<std::size_t>(segments + 1));
   const double c = std::cos(rotation), s = std::sin(rotation);
   for (int i = 0; i <= segments; ++i) {
     double t = start + sweep * i / segments;

@@ -48,10 +48,12 @@ struct Shape {
 // Edge's real codes are not documented to us, so this pairing of codes and kinds is ours,
 // not the host's.
 inline constexpr ShapeKind kLookOfDrawingType[] = {
+    // clang-format off
     ShapeKind::Point,   ShapeKind::Line,
     ShapeKind::Arc,     ShapeKind::Circle,
     ShapeKind::Ellipse, ShapeKind::Ellipse,  // the second an ellipse drawn in part
     ShapeKind::Curve,
+    // clang-format on
 };
 static_assert(std::size(kLookOfDrawingType) == host_interface::element::kDrawingTypeCodes.size());
 inline constexpr std::int32_t kEllipticArcCode = host_interface::element::kDrawingTypeCodes[5];

@@ -35,7 +35,7 @@ bool SideList::Create(HWND parent, Events events) {
   for (int i = 0; i < static_cast<int>(kColumnTitles.size()); ++i) {
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.pszText = const_cast<wchar_t*>(kColumnTitles[i]);
+    column.pszText = const_cast<wchar_t*>(kColumnTitles[static_cast<std::size_t>(i)]);
     ListView_InsertColumn(hwnd_, i, &column);
   }
   SetWindowSubclass(hwnd_, &ListProc, 0, reinterpret_cast<DWORD_PTR>(this));
@@ -54,8 +54,8 @@ void SideList::Place(const RECT& rect, UINT dpi) {
                                     Px(look::kKindColumn, dpi)};
   int rest = rect.right - rect.left - GetSystemMetricsForDpi(SM_CXVSCROLL, dpi);
   for (int i = 0; i < static_cast<int>(fixed.size()); ++i) {
-    ListView_SetColumnWidth(hwnd_, i, fixed[i]);
-    rest -= fixed[i];
+    ListView_SetColumnWidth(hwnd_, i, fixed[static_cast<std::size_t>(i)]);
+    rest -= fixed[static_cast<std::size_t>(i)];
   }
   ListView_SetColumnWidth(hwnd_, static_cast<int>(fixed.size()), std::max(rest, 0));
   // A change of size is also when the list asks its parent for the rows' height again.

@@ -12,7 +12,7 @@ win32::UniquePen RoundPen(COLORREF colour, double width) {
   LOGBRUSH brush{BS_SOLID, colour, 0};
   const DWORD style = PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND;
   return win32::UniquePen(
-      ExtCreatePen(style, std::max(1, static_cast<int>(std::lround(width))), &brush, 0, nullptr));
+      ExtCreatePen(style, static_cast<DWORD>(std::max(1, static_cast<int>(std::lround(width)))), &brush, 0, nullptr));
 }
 
 void Fill(HDC dc, const RECT& rect, COLORREF colour) {

@@ -35,8 +35,10 @@ TEST(Bitmap24, DibBitsAreBottomUpBgrRowsPaddedToFourBytes) {
 
   EXPECT_EQ(ui::art::DibStride(3), 12);
   const std::vector<std::uint8_t> expected = {
+      // clang-format off
       3, 2, 1, 3, 2, 1, 60, 50, 40, 0, 0, 0,  // bottom row first
       30, 20, 10, 3, 2, 1, 3, 2, 1, 0, 0, 0,
+      // clang-format on
   };
   EXPECT_EQ(ui::art::DibBits(bitmap), expected);
   EXPECT_EQ(ui::art::DibStride(48), 144);
@@ -69,6 +71,7 @@ const std::string kFullLine = Repeat("K", 41);
 // Teal 12 wide, blue 13, magenta 12, between one-pixel black lines.
 const std::string kSwatches = "K" + Repeat("T", 12) + "K" + Repeat("B", 13) + "K" + Repeat("M", 12) + "K";
 
+// clang-format off
 const TabledPicture kTabledPictures[] = {
     {"Picture2", ui::art::ColorsPicture,
      {{5, kFullLine}, {6, kSwatches}, {7, kSwatches}, {8, kSwatches}, {9, kSwatches},
@@ -81,10 +84,13 @@ const TabledPicture kTabledPictures[] = {
       {9, "##..####..####..####..####..####..####..#"},
       {12, "##..#..########..#..########..#..########"}}},
 };
+// clang-format on
 
 Rgb Expected(char code) {
   switch (code) {
+    // clang-format off
     case 'K': case '#': return kBlack;
+    // clang-format on
     case 'T': return Rgb{0, 128, 128};
     case 'B': return Rgb{0, 0, 255};
     case 'M': return Rgb{255, 0, 255};
@@ -105,7 +111,7 @@ TEST(Pictures, TwoToFourMatchTheirPixelTables) {
         Rgb expected = kBackground;
         if (row != tabled.rows.end() && x >= 3 && x <= 43) {
           ASSERT_EQ(row->second.size(), 41u) << "row " << y;
-          expected = Expected(row->second[x - 3]);
+          expected = Expected(row->second[static_cast<std::size_t>(x - 3)]);
         }
         ASSERT_EQ(Describe(picture.at(x, y)), Describe(expected)) << "column " << x << ", row " << y;
       }
@@ -160,12 +166,12 @@ TEST(Pictures, OneShowsThreeSheetsLeaningRightOnTheBackground) {
   }
 }
 
-// The program icon, read back from the .ico file the build generated.
+// The program icon, read back from ui/art/quorvel.ico, the file make_icon.cpp writes.
 
 std::uint32_t Le(const std::vector<std::uint8_t>& bytes, std::size_t at, int size) {
-  if (at + size > bytes.size()) throw std::out_of_range("read past the end of the icon file");
+  if (at + static_cast<std::size_t>(size) > bytes.size()) throw std::out_of_range("read past the end of the icon file");
   std::uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i) value = (value << 8) | bytes[at + i];
+  for (int i = size - 1; i >= 0; --i) value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
   return value;
 }
 
@@ -197,12 +203,12 @@ struct IconFile {
     const int and_stride = (n + 31) / 32 * 4;
     const std::size_t palette = header + Le(bytes, header, 4);
     const std::size_t pixels = palette + (image.bit_count == 4 ? 16 * 4 : 0);
-    const std::size_t mask = pixels + static_cast<std::size_t>(xor_stride) * n;
+    const std::size_t mask = pixels + static_cast<std::size_t>(xor_stride * n);
     const int row = n - 1 - y;  // bottom-up
-    const bool transparent = (Le(bytes, mask + row * and_stride + x / 8, 1) >> (7 - x % 8)) & 1;
+    const bool transparent = (Le(bytes, mask + static_cast<std::size_t>(row * and_stride + x / 8), 1) >> (7 - x % 8)) & 1;
     Rgb colour;
     if (image.bit_count == 4) {
-      const std::uint32_t pair = Le(bytes, pixels + row * xor_stride + x / 2, 1);
+      const std::uint32_t pair = Le(bytes, pixels + static_cast<std::size_t>(row * xor_stride + x / 2), 1);
       const std::uint32_t index = x % 2 ? pair & 0x0F : pair >> 4;
       const std::size_t entry = palette + 4 * index;
       colour = Rgb{static_cast<std::uint8_t>(Le(bytes, entry + 2, 1)),
@@ -213,7 +219,7 @@ struct IconFile {
         EXPECT_EQ(index, 0u) << "pixel " << x << ", " << y;
       }
     } else {
-      const std::size_t at = pixels + row * xor_stride + 4 * x;
+      const std::size_t at = pixels + static_cast<std::size_t>(row * xor_stride + 4 * x);
       const bool clear = Le(bytes, at + 3, 1) == 0;
       EXPECT_EQ(clear, transparent) << "alpha and mask disagree at " << x << ", " << y;
       colour = Rgb{static_cast<std::uint8_t>(Le(bytes, at + 2, 1)),
@@ -234,7 +240,7 @@ IconFile ReadIcon() {
   EXPECT_EQ(Le(icon.bytes, 2, 2), 1u);  // an icon, not a cursor
   const int count = static_cast<int>(Le(icon.bytes, 4, 2));
   for (int i = 0; i < count; ++i) {
-    const std::size_t entry = 6 + 16 * i;
+    const std::size_t entry = static_cast<std::size_t>(6 + 16 * i);
     const int size = static_cast<int>(Le(icon.bytes, entry, 1));
     icon.images.push_back({size == 0 ? 256 : size, static_cast<int>(Le(icon.bytes, entry + 2, 1)),
                            static_cast<int>(Le(icon.bytes, entry + 6, 2)), Le(icon.bytes, entry + 12, 4),
@@ -268,6 +274,7 @@ TEST(ProgramIcon, IsABandOfYellowRedAndBlueOutlinedInBlackFromCornerToCorner) {
   };
   // On the 32 x 32 image, measured across the band by y - x and along it by x + y.
   const Point kPoints[] = {
+      // clang-format off
       {0, 0, std::nullopt},   {31, 31, std::nullopt},  // the very corners lie outside the band
       {31, 0, std::nullopt},  {0, 31, std::nullopt},   // as do the other two corners
       {24, 4, std::nullopt},  {4, 24, std::nullopt},
@@ -277,6 +284,7 @@ TEST(ProgramIcon, IsABandOfYellowRedAndBlueOutlinedInBlackFromCornerToCorner) {
       {4, 4, kBlack},         {27, 27, kBlack},       // and its two ends
       {8, 0, kBlack},         {0, 8, kBlack},         // touching the edges near the top-left
       {31, 23, kBlack},       {23, 31, kBlack},       // and near the bottom-right corner
+      // clang-format on
   };
   const IconImage* classic = icon.Find(32, 4);
   ASSERT_NE(classic, nullptr);

@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxesCase{"lineType", {0, 0, 0, 1}, {u"Default", 0, 0.25, u"Dash"}},
                       // Only 1 counts as ticked; a grayed box (2) does not.
                       BoxesCase{"grayed", {2, 2, 2, 2}, {u"Default", 0, 0.25, u"Continuous"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 struct DashCase {
   const char* name;
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Names, DashNameRule,
                                            DashCase{"spaces", u"   ", u"Continuous"},
                                            DashCase{"padded", u"  Dash Dot ", u"  Dash Dot "},
                                            DashCase{"tabIsNotBlank", u"\t", u"\t"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(CopyTest, SourceAmongDestinationsGetsItsOwnValuesAgain) {
   host.element("source").dashName = u"";
@@ -226,6 +226,7 @@ TEST_P(MatchFailure, SaysWhereAndWhat) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, MatchFailure,
     ::testing::Values(
+        // clang-format off
         FailureCase{"selection", Refuse("Draft1", "Selection", host::hr::kFail),
                     {"before the first object", "0x80004005"}},
         FailureCase{"count", Refuse("Draft1.selection", "Count", host::hr::kException, u"Busy drawing."),
@@ -236,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"hostGone", Refuse("line2", "Layer", host::hr::kServerUnavailable),
                     {"Solid Edge is no longer running"}},
         FailureCase{"hostBusy", Refuse("line2", "Layer", host::hr::kRetryLater), {"busy", "\"Layer\""}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        // clang-format on
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // The whole message for each way a run can stop: the member, what the host gave or did,
 // where the run was, and what the drawing keeps of it.
@@ -315,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"label"},
                  {Refuse("Draft1.selection", "member 6", host::hr::kFail, u"Not now.")},
                  match_message::kMember6RefusedAfterTheOnly}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // A host that has gone, and an object cut off from a host that still runs, which only a
 // question to the application tells apart.
@@ -374,8 +376,8 @@ std::vector<CutOffCase> CutOffCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, MatchCutOff, ::testing::ValuesIn(CutOffCases()),
-                         [](const auto& info) {
-                           return std::string(info.param.name) + "_" + std::to_string(info.index);
+                         [](const auto& instance) {
+                           return std::string(instance.param.name) + "_" + std::to_string(instance.index);
                          });
 
 TEST_F(CopyTest, ASecondMatchArrivingDuringARunIsIgnored) {

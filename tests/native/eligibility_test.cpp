@@ -40,7 +40,7 @@ const TypeCase kTypeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Types, Eligibility, ::testing::ValuesIn(kTypeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(QuorvelTest, ATypeThatIsNotANumberIsAFailureNotAnAnswer) {
   host.element("source").type = host::Value::Str(u"line");

@@ -106,7 +106,7 @@ const FailureTextCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, MatchFailureText, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace quorvel_test

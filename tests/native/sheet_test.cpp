@@ -118,12 +118,14 @@ TEST(SheetShapes, GeometryThatCannotBeDrawnIsNamedAndShownAsAMarker) {
     sim::sheet::Geometry geometry;
     bool drawable;
   } cases[] = {
+      // clang-format off
       {{"line", {0, 0, 1}}, false},        {{"circle", {0, 0}}, false},
       {{"arc", {0, 0, 1, 0}}, false},      {{"ellipse", {0, 0, 2, 1, 0, 10}}, false},
       {{"curve", {0, 0, 1}}, false},       {{"curve", {0, 0}}, false},
       {{"text", {5}}, false},              {{"line", {0, 0, NAN, 1}}, false},
       {{"text", {5, 6}}, true},            {{"ellipse", {0, 0, 2, 1, 0, 10, 90}}, true},
       {{"curve", {0, 0, 1, 1, 2, 0}}, true},
+      // clang-format on
   };
   for (const Case& c : cases)
     EXPECT_EQ(!sim::sheet::ProblemWith(c.geometry), c.drawable) << c.geometry.kind << " " << c.geometry.params.size();

@@ -35,6 +35,7 @@ TEST_F(QuorvelTest, TheSimulatedHostRefusesWhatSolidEdgeDoesNotHave) {
   host::Ref source = FirstSelected(host);
   host::Ref style = source.GetByName(u"Style").AsObject(u"Style");
   const std::function<void()> refused[] = {
+      // clang-format off
       [&] { document.Get({40, u"Selection"}); },
       [&] { document.Get({3, u"Count"}); },
       [&] { selection.Call({7, u"member 6"}); },
@@ -44,6 +45,7 @@ TEST_F(QuorvelTest, TheSimulatedHostRefusesWhatSolidEdgeDoesNotHave) {
       [&] { source.GetByName(u"DashName"); },
       [&] { style.GetByName(u"DashNames"); },
       [&] { style.PutByName(u"Layer", Value::Str(u"Doors")); },
+      // clang-format on
   };
   for (std::size_t i = 0; i < std::size(refused); ++i) {
     try {

@@ -21,6 +21,7 @@ class StartupOutcome : public QuorvelTest, public ::testing::WithParamInterface<
 // Every way start-up can end, in the order of its checks, including the failures that
 // the continue-on-failure rule routes into the next check.
 const StartupCase kStartupCases[] = {
+    // clang-format off
     {"HostNotRunning", [](sim::Host& h) { h.SetRunning(false); }, {},
      Shown{u"Solid Edge must be running", MessageIcon::Error}},
     {"ForeignObjectUnderProgId", [](sim::Host& h) { h.SetApplicationOffersInterface(false); }, {},
@@ -57,6 +58,7 @@ const StartupCase kStartupCases[] = {
      Shown{u"The source object's properties could not be read", MessageIcon::Information}},
     {"NoPropertyReadable", {}, {Refuse("source", "Layer"), Refuse("source", "Style")},
      Shown{u"The source object's properties could not be read", MessageIcon::Information}},
+    // clang-format on
 };
 
 TEST_P(StartupOutcome, EndsWithItsMessageOrShowsTheWindow) {
@@ -71,7 +73,7 @@ TEST_P(StartupOutcome, EndsWithItsMessageOrShowsTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllChecks, StartupOutcome, ::testing::ValuesIn(kStartupCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(QuorvelTest, CapturesTheSourceExactlyAsTheHostGaveIt) {
   host.element("source").dashName = u"  ";  // blank stays blank here; Match decides

@@ -14,11 +14,13 @@ TEST(Utf8, ReplacingShowsEachByteThatIsNotUtf8AsOneReplacementCharacterAndKeepsT
   const std::pair<std::string, std::u16string> cases[] = {
       {"Walls", u"Walls"},
       {"\xF0\x9F\x93\x90 \xC3\xBC", u"\U0001F4D0 \u00FC"},
+      // clang-format off
       {"\xC3", u"\uFFFD"},                 // cut short at the end
       {"\xE2\x80", u"\uFFFD\uFFFD"},       // the lead byte, then a stray continuation
       {"a\xBF" "b", u"a\uFFFD" "b"},      // a continuation byte on its own
       {"\xC3(", u"\uFFFD("},               // a lead byte followed by no continuation
       {"\xFF" "abc", u"\uFFFD" "abc"},     // a byte no UTF-8 text holds
+      // clang-format on
       {"x\xE2\x80\x94y\x80", u"x\u2014y\uFFFD"},
   };
   for (const auto& [utf8, shown] : cases)

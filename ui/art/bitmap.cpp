@@ -24,23 +24,23 @@ Rgb Bitmap24::at(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) {
     throw std::out_of_range("Bitmap24::at(" + std::to_string(x) + ", " + std::to_string(y) + ")");
   }
-  return pixels_[static_cast<std::size_t>(y) * width_ + x];
+  return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
 }
 
 void Bitmap24::set(int x, int y, Rgb colour) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) {
     throw std::out_of_range("Bitmap24::set(" + std::to_string(x) + ", " + std::to_string(y) + ")");
   }
-  pixels_[static_cast<std::size_t>(y) * width_ + x] = colour;
+  pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] = colour;
 }
 
 int DibStride(int width) { return (width * 3 + 3) / 4 * 4; }
 
 std::vector<std::uint8_t> DibBits(const Bitmap24& bitmap) {
   const int stride = DibStride(bitmap.width());
-  std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride) * bitmap.height(), 0);
+  std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride) * static_cast<std::size_t>(bitmap.height()), 0);
   for (int y = 0; y < bitmap.height(); ++y) {
-    std::uint8_t* row = bits.data() + static_cast<std::size_t>(bitmap.height() - 1 - y) * stride;
+    std::uint8_t* row = bits.data() + static_cast<std::size_t>(bitmap.height() - 1 - y) * static_cast<std::size_t>(stride);
     for (int x = 0; x < bitmap.width(); ++x) {
       const Rgb c = bitmap.at(x, y);
       row[3 * x + 0] = c.b;

@@ -36,12 +36,14 @@ constexpr int kMinimiseLeft = 377;
 constexpr int kMaximiseLeft = 393;
 constexpr int kCloseLeft = 411;  // set apart from the other two, as the classic title bar has it
 
+// clang-format off
 constexpr int kToolButtonLeft = 8;   // the first of four, side by side
 constexpr int kToolButtonWidth = 50;
 constexpr int kToolIconTop = 25;     // each 20 x 20, centred in its button
 constexpr int kToolLabelTop = 46;
 constexpr int kToolLabelBottom = 59;
 constexpr int kToolbarRule = 64;     // an etched line, two rows
+// clang-format on
 
 constexpr Box kContentsTab{6, 68, 68, 88};  // in front: taller, and open into the panel
 constexpr Box kSearchTab{68, 70, 120, 87};
@@ -63,6 +65,7 @@ constexpr std::wstring_view kTitle = kHelpTitle;
 constexpr std::wstring_view kToolLabels[] = {L"Hide", L"Back", L"Forward", L"Print"};
 constexpr std::wstring_view kHeading = L"How do I use Quorvel?";
 constexpr std::wstring_view kPoints[] = {
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): a long point runs over two lines
     L"Quorvel copies the layer, color, line width and line type between points, lines, arcs, "
     L"circles, ellipses and curves of a Solid Edge Draft.",
     L"Select one element of these kinds as the source, then start Quorvel.",
@@ -104,6 +107,7 @@ void Bevel(Bitmap24& image, Box box, Edge edge) {
   Ring(image, Inset(box, 1), edge.inner_top_left, edge.inner_bottom_right);
 }
 
+// clang-format off
 constexpr Ink kInks[] = {
     {'K', kBlack}, {'W', kWhite}, {'S', kFace},   {'G', kShadow}, {'N', kNavy},
     {'B', kBlue},  {'g', kGreen}, {'Y', kYellow},
@@ -270,6 +274,7 @@ constexpr std::string_view kDownArrow[] = {
     "..KKK..",
     "...K...",
 };
+// clang-format on
 
 void DrawButton(Bitmap24& image, Box box) {
   Fill(image, box, kFace);
@@ -444,7 +449,8 @@ class TextCanvas {
   }
 
   std::uint8_t* Pixel(int x, int y) {
-    return static_cast<std::uint8_t*>(section_.bits) + static_cast<std::size_t>(y) * DibStride(width_) + 3 * x;
+    return static_cast<std::uint8_t*>(section_.bits) + static_cast<std::size_t>(y) * static_cast<std::size_t>(DibStride(width_)) +
+           static_cast<std::size_t>(3 * x);
   }
 
   int width_;

@@ -26,6 +26,7 @@ void Draw(Bitmap24& picture, std::span<const Run> runs, Rgb colour) {
 
 // One sheet of Picture1, five rows high: a parallelogram leaning right by two pixels a row, its
 // thickness showing as a grey lower edge and a black right-hand end.
+// clang-format off
 constexpr std::array<std::string_view, 5> kSheet = {
   //          1         2         3         4
   // 012345678901234567890123456789012345678901234567
@@ -35,6 +36,7 @@ constexpr std::array<std::string_view, 5> kSheet = {
     "...NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNGK.......",
     "...GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGK.........",
 };
+// clang-format on
 constexpr Ink kSheetInks[] = {{'N', kNavy}, {'W', kWhite}, {'G', kGrey}, {'K', kBlack}};
 
 // Rows 0, 6, 12 and 18 stay background, so the sheets stand apart.
@@ -60,9 +62,11 @@ Bitmap24 ColorsPicture() {
 
 Bitmap24 WidthsPicture() {
   constexpr Run kLines[] = {
+      // clang-format off
       {5, 3, 43},                             // one pixel
       {7, 3, 43}, {8, 3, 43},                 // two
       {10, 3, 43}, {11, 3, 43}, {12, 3, 43},  // three
+      // clang-format on
   };
   Bitmap24 picture = BlankPicture();
   Draw(picture, kLines, kBlack);
@@ -71,6 +75,7 @@ Bitmap24 WidthsPicture() {
 
 Bitmap24 LineTypesPicture() {
   constexpr Run kLines[] = {
+      // clang-format off
       // Solid.
       {6, 3, 43},
       // Dashed: dashes of 4, gaps of 2, the pattern cut short at both ends.
@@ -79,6 +84,7 @@ Bitmap24 LineTypesPicture() {
       // Dash-dot: dashes of 8 and single dots, gaps of 2, cut short at the left end.
       {12, 3, 4}, {12, 7, 7}, {12, 10, 17}, {12, 20, 20}, {12, 23, 30}, {12, 33, 33},
       {12, 36, 43},
+      // clang-format on
   };
   Bitmap24 picture = BlankPicture();
   Draw(picture, kLines, kBlack);

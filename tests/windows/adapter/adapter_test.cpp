@@ -31,7 +31,7 @@ constexpr RetryPolicy kQuickRetry{5ms, 60ms};
 constexpr host::Member kItem{0, u"Item"};
 constexpr host::Member kClose{6, u"member 6"};
 
-fake::Answer Returning(std::function<void(VARIANT&)> fill) {
+fake::Answer Returning(const std::function<void(VARIANT&)>& fill) {
   return [fill](const fake::Invocation&, VARIANT* result, EXCEPINFO*) {
     if (result) fill(*result);
     return S_OK;
@@ -41,7 +41,7 @@ fake::Answer Failing(HRESULT hr) {
   return [hr](const fake::Invocation&, VARIANT*, EXCEPINFO*) { return hr; };
 }
 // Busy `times` times, then the answer `then`.
-fake::Answer BusyThen(int times, HRESULT busy, fake::Answer then) {
+fake::Answer BusyThen(int times, HRESULT busy, const fake::Answer& then) {
   auto left = std::make_shared<int>(times);
   return [=](const fake::Invocation& call, VARIANT* result, EXCEPINFO* exception) {
     if ((*left)-- > 0) return busy;
@@ -166,6 +166,7 @@ TEST_F(Adapter, ResultsMapToValues) {
   };
   static LONG by_reference = 77;
   const Row rows[] = {
+      // clang-format off
       {"empty", [](VARIANT&) {}, Value()},
       {"null", [](VARIANT& r) { r.vt = VT_NULL; }, Value::Null()},
       {"i2", [](VARIANT& r) { r.vt = VT_I2; r.iVal = -3; }, Value::I2(-3)},
@@ -185,6 +186,7 @@ TEST_F(Adapter, ResultsMapToValues) {
       {"r4", [](VARIANT& r) { r.vt = VT_R4; r.fltVal = 1.5f; }, Value::R8(1.5)},
       {"cy", [](VARIANT& r) { r.vt = VT_CY; r.cyVal.int64 = 25000; }, Value::R8(2.5)},
       {"i4 by reference", [](VARIANT& r) { r.vt = VT_I4 | VT_BYREF; r.plVal = &by_reference; }, Value::I4(77)},
+      // clang-format on
   };
   host::Ref ref = Wrap(element_);
   for (const Row& row : rows) {
@@ -357,6 +359,7 @@ TEST_F(Adapter, AHostThatHasGoneOrCutAnObjectOffFailsAtOnce) {
     HostError::Kind kind;
   };
   const Row rows[] = {
+      // clang-format off
       {RPC_E_DISCONNECTED, HostError::Kind::Disconnected},
       {CO_E_OBJNOTCONNECTED, HostError::Kind::Disconnected},
       {HRESULT(0x800706B5), HostError::Kind::Disconnected},  // RPC_S_UNKNOWN_IF: Wine's way of saying so
@@ -365,6 +368,7 @@ TEST_F(Adapter, AHostThatHasGoneOrCutAnObjectOffFailsAtOnce) {
       {HRESULT(0x800706BF), HostError::Kind::Gone},          // RPC_S_CALL_FAILED_DNE
       {RPC_E_SERVER_DIED, HostError::Kind::Gone},
       {RPC_E_SERVER_DIED_DNE, HostError::Kind::Gone},
+      // clang-format on
   };
   host::Ref ref = Wrap(element_);
   for (const Row& row : rows) {

@@ -124,7 +124,7 @@ TEST_F(BusyHost, WhileAReadWaitsOnlyPaintAndSentMessagesAreServedAndInputWaitsFo
   const host::Value document = ReadActiveDocument();
   sender.join();
 
-  EXPECT_EQ(document.type(), host::ValueType::Object);
+  EXPECT_EQ(document.type(), host::ValueType::Dispatch);
   EXPECT_TRUE(HostTurnedCallsAway()) << "the read never had to wait";
   EXPECT_EQ(window_->When(WM_PAINT), std::vector<bool>{true}) << "the window did not repaint during the wait";
   EXPECT_EQ(window_->When(kSentFromAnotherThread), std::vector<bool>{true});

@@ -161,9 +161,11 @@ TEST_F(EndToEnd, MatchWritesEligibleElementsWithTheHostsVariantTypes) {
   EXPECT_EQ(PropertiesOf("circle"), kFromSource);
   EXPECT_EQ(PropertiesOf("label"), R"(layer="Notes" color=65280 width=0.1 dash="Dot")");
 
+  // clang-format off
   const std::vector<std::string> eligible_writes = {
       "put Layer VT_BSTR", "get Style", "style put LinearColor VT_I4", "get Style", "style put Width VT_R8",
       "get Style", "style put DashName VT_BSTR"};
+  // clang-format on
   std::vector<std::string> expected = {"Sheet1 get Selection", "Sheet1.selection get Count"};
   const auto visit = [&](const std::string& element, bool eligible) {
     expected.push_back("Sheet1.selection get Item VT_I4");

@@ -158,7 +158,7 @@ TEST_F(MainWindow, LettersWithoutAltDoNothing) {
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(tabOrder[0]); }, 5s));
   for (std::size_t i = 0; i < tabOrder.size(); ++i) {
     const std::wstring_view next = tabOrder[(i + 1) % tabOrder.size()];
-    for (WORD letter : {'M', 'C', 'H', 'L', 'W', 'T'}) TypeKey(letter);
+    for (char letter : {'M', 'C', 'H', 'L', 'W', 'T'}) TypeKey(static_cast<WORD>(letter));
     TypeKey(VK_TAB);
     ASSERT_TRUE(WaitUntil([&] { return FocusOf(form_) == Control(next); }, 5s))
         << "from " << Narrow(tabOrder[i]) << " the focus went to " << Narrow(TextOf(FocusOf(form_)));
@@ -385,10 +385,12 @@ void PrintTo(const CloseRequest& request, std::ostream* out) { *out << request.n
 std::string CloseRequestName(const testing::TestParamInfo<CloseRequest>& info) { return info.param.name; }
 
 // Every way the window is asked to close.
+// clang-format off
 const auto kCloseRequests = testing::Values(CloseRequest{"CloseBox", WM_SYSCOMMAND, SC_CLOSE},
                                             CloseRequest{"CloseMessage", WM_CLOSE, 0},
                                             CloseRequest{"SessionEnding", WM_QUERYENDSESSION, 0},
                                             CloseRequest{"SessionEnded", WM_ENDSESSION, TRUE});
+// clang-format on
 
 // A Match over line2 and arc3 run to its end, so that the window holds all six references,
 // with hostsim's list of releases cleared.

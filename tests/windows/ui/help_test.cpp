@@ -37,7 +37,7 @@ TEST_F(HelpScreen, ShowsThePictureBorderlessAndAClickBringsTheMainWindowBack) {
   EXPECT_FALSE(IsWindowVisible(form_));
 
   const LONG style = StyleOf(help);
-  EXPECT_TRUE(style & WS_POPUP);
+  EXPECT_TRUE(static_cast<DWORD>(style) & WS_POPUP);
   EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU)) << std::hex << style;
   EXPECT_TRUE(ExStyleOf(help) & WS_EX_TOOLWINDOW) << "would have a taskbar entry";
   EXPECT_FALSE(ExStyleOf(help) & (WS_EX_TOPMOST | WS_EX_APPWINDOW));

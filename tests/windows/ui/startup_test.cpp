@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"document sheet1 kind=draft", "element sheet1 line1 type=760091584"},
                     L"Select a source object first.",
                     BoxIcon::Information}),
-    [](const testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StartupCase>& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace uitest

@@ -28,7 +28,7 @@ TEST(UniqueHandleTest, ClosesOnceWhereverTheHandleEndsUp) {
   {
     win32::UniqueHandle first(raw);
     win32::UniqueHandle second(std::move(first));
-    EXPECT_FALSE(first);
+    EXPECT_FALSE(first);  // NOLINT(bugprone-use-after-move): the owner moved from is what is tested
     EXPECT_EQ(second.get(), raw);
     win32::UniqueHandle third;
     third = std::move(second);
@@ -62,9 +62,9 @@ TEST(DibSectionTest, RowsRunTopDownFromTheFirstPixel) {
     const auto* bytes = static_cast<const std::uint8_t*>(dib.bits);
     const int bytesPerPixel = bitsPerPixel / 8;
     const int stride = (5 * bytesPerPixel + 3) / 4 * 4;
-    EXPECT_EQ((std::uint32_t{bytes[2]} << 16) | (bytes[1] << 8) | bytes[0], 0x0A141Eu) << bitsPerPixel;
+    EXPECT_EQ((std::uint32_t{bytes[2]} << 16) | (std::uint32_t{bytes[1]} << 8) | bytes[0], 0x0A141Eu) << bitsPerPixel;
     const std::uint8_t* last = bytes + 2 * stride + 4 * bytesPerPixel;
-    EXPECT_EQ((std::uint32_t{last[2]} << 16) | (last[1] << 8) | last[0], 0x28323Cu) << bitsPerPixel;
+    EXPECT_EQ((std::uint32_t{last[2]} << 16) | (std::uint32_t{last[1]} << 8) | last[0], 0x28323Cu) << bitsPerPixel;
   }
 }
 
