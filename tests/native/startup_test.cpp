@@ -142,11 +142,11 @@ TEST_F(QuorvelTest, AColourThatCannotBeCapturedFailsOnlyItsOwnUnit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    FakeForm form;
-    core::HostSession session{answering, form};
+    FakeForm freshForm;
+    core::HostSession freshSession{answering, freshForm};
     Script({c.step});
-    ASSERT_EQ(quorvel_test::StartUp(session), kAttached);
-    const core::WorkingState& state = session.state();
+    ASSERT_EQ(quorvel_test::StartUp(freshSession), kAttached);
+    const core::WorkingState& state = freshSession.state();
     EXPECT_TRUE(state.captured[Property::Layer] && state.captured[Property::Width] &&
                 state.captured[Property::LineType]);
     EXPECT_FALSE(state.captured[Property::Color]);
