@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "win32/unique.h"
+#include "win32/system_library.h"
 
 namespace ui {
 
@@ -32,15 +32,10 @@ std::string ProgramFolder() {
   return path;
 }
 
-// shell32 is loaded at the first click on the link, not with the program: under Wine its
-// loading is a visible share of the start-up, for a call most runs never make. It stays
-// loaded from then on.
+// shell32 is loaded at the first click on the link: most runs never make the call.
 decltype(&ShellExecuteA) ShellExecuteAOnDemand() {
-  static const win32::UniqueModule shell32(LoadLibraryW(L"shell32.dll"));
-  if (!shell32) return nullptr;
-  // Through the generic function type, which GCC accepts from any other.
-  return reinterpret_cast<decltype(&ShellExecuteA)>(
-      reinterpret_cast<void (*)()>(GetProcAddress(shell32.get(), "ShellExecuteA")));
+  static const win32::UniqueModule shell32 = win32::LoadSystemLibrary(L"shell32.dll");
+  return win32::FunctionOf<decltype(&ShellExecuteA)>(shell32, "ShellExecuteA");
 }
 
 // Whether the window system puts `point` (in `window`'s client area) on `window`: the part of
