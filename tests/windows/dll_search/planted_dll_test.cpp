@@ -5,23 +5,24 @@
 // Tried as an attacker would. A first session, from a clean copy of each exe, finds every
 // DLL the running processes load, read from the processes themselves (their module lists,
 // taken after each step). Then a copy of each exe is given a fake of every one of those that
-// is not a KnownDLL on Windows (tests/windows/planted_dll/planted_dll.cpp, which writes a
+// is not a KnownDLL on Windows (tests/windows/dll_search/planted_dll.cpp, which writes a
 // file as it is loaded), and the same session runs again. Wine prefers its own DLLs to one
-// found beside the exe; WINEDLLOVERRIDES=NAME=n,b makes it look for NAME as Windows does,
-// the program's folder first.
+// found beside the exe; an override NAME=n,b makes it look for NAME as Windows does, the
+// program's folder first.
 #include <windows.h>
 #include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -132,12 +133,15 @@ class Folder {
     std::vector<std::string> loaded;
     for (const fs::directory_entry& entry : fs::directory_iterator(path_)) {
       if (entry.path().extension() != L".loaded") continue;
-      std::wifstream marker(entry.path(), std::ios::binary);
-      std::wstringstream text;
-      text << marker.rdbuf();
+      // The loaders' paths, one a line, in UTF-16.
+      std::ifstream marker(entry.path(), std::ios::binary);
+      const std::string bytes{std::istreambuf_iterator<char>(marker), std::istreambuf_iterator<char>()};
+      std::wstring loaders(bytes.size() / sizeof(wchar_t), L'\0');
+      std::memcpy(loaders.data(), bytes.data(), loaders.size() * sizeof(wchar_t));
+      if (loaders.ends_with(L'\n')) loaders.pop_back();
       std::string line = Narrow(entry.path().stem().wstring());
       line += ", loaded by ";
-      line += Narrow(text.str());
+      line += Narrow(loaders);
       loaded.push_back(line);
     }
     return loaded;
@@ -147,35 +151,43 @@ class Folder {
   fs::path path_;
 };
 
-// WINEDLLOVERRIDES for every process started while this lives: each of `dlls` looked for
-// beside the exe first, as Windows looks for a DLL that is not a KnownDLL.
+struct CloseKey {
+  void operator()(HKEY key) const noexcept { RegCloseKey(key); }
+};
+using UniqueKey = win32::UniqueAny<HKEY, CloseKey>;
+
+// Wine told to look for each of `dlls` beside `exe` first, as Windows looks for a DLL that is
+// not a KnownDLL, for every start of an exe of that name while this lives. What
+// WINEDLLOVERRIDES=NAME=n,b says, for one exe: Wine reads WINEDLLOVERRIDES from the Unix
+// environment, which a process started from here inherits from this one's as it started, so
+// a Windows program cannot hand it on; these keys are read by every process as it starts.
 class NativeFirst {
  public:
-  explicit NativeFirst(const Names& dlls) {
-    wchar_t buffer[4096] = L"";
-    const DWORD length = GetEnvironmentVariableW(L"WINEDLLOVERRIDES", buffer, 4096);
-    had_ = length > 0 && length < 4096;
-    before_ = had_ ? buffer : L"";
-    std::wstring names;
+  NativeFirst(const std::wstring& exe, const Names& dlls) : app_(L"Software\\Wine\\AppDefaults\\" + exe) {
+    HKEY existing = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, app_.c_str(), 0, KEY_READ, &existing), ERROR_SUCCESS)
+        << Narrow(app_) << " is there already: a run before did not end";
+    const UniqueKey ignored(existing);
+    HKEY created = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (app_ + L"\\DllOverrides").c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &created, nullptr),
+              ERROR_SUCCESS);
+    const UniqueKey overrides(created);
+    constexpr wchar_t kNativeFirst[] = L"native,builtin";
     for (std::wstring dll : dlls) {
       // Wine names a .dll without its extension.
       if (dll.ends_with(L".dll")) dll.resize(dll.size() - 4);
-      if (!names.empty()) names += L',';
-      names += dll;
+      EXPECT_EQ(RegSetValueExW(overrides.get(), dll.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(kNativeFirst),
+                               sizeof kNativeFirst),
+                ERROR_SUCCESS);
     }
-    std::wstring overrides = before_;
-    if (!overrides.empty()) overrides += L';';
-    overrides += names;
-    overrides += L"=n,b";
-    SetEnvironmentVariableW(L"WINEDLLOVERRIDES", overrides.c_str());
   }
-  ~NativeFirst() { SetEnvironmentVariableW(L"WINEDLLOVERRIDES", had_ ? before_.c_str() : nullptr); }
+  ~NativeFirst() { RegDeleteTreeW(HKEY_CURRENT_USER, app_.c_str()); }
   NativeFirst(const NativeFirst&) = delete;
   NativeFirst& operator=(const NativeFirst&) = delete;
 
  private:
-  bool had_ = false;
-  std::wstring before_;
+  std::wstring app_;
 };
 
 // The sample drawing: a red dashed line on layer Outline as the source, and a line to match.
@@ -339,10 +351,8 @@ TEST(PlantedDll, NoneBesideEitherExeIsEverLoaded) {
                      hostsimFolder.Copy(hostsim::WindowsPath(HOSTSIM_EXE), L"hostsim.exe")};
   quorvelFolder.Plant(quorvelFakes);
   hostsimFolder.Plant(hostsimFakes);
-  Names overridden = quorvelFakes;
-  overridden.insert(hostsimFakes.begin(), hostsimFakes.end());
   {
-    const NativeFirst overrides(overridden);
+    const NativeFirst quorvelOverrides(L"quorvel.exe", quorvelFakes), hostsimOverrides(L"hostsim.exe", hostsimFakes);
     Seen again;
     RunSession(planted, hostsimFolder.path(), again);
   }
