@@ -36,7 +36,6 @@
 namespace planted {
 namespace {
 
-using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using uitest::ChildProcess;
 using uitest::WaitUntil;
