@@ -156,10 +156,10 @@ struct CloseKey {
 using UniqueKey = win32::UniqueAny<HKEY, CloseKey>;
 
 // Wine told to look for each of `dlls` beside `exe` first, as Windows looks for a DLL that is
-// not a KnownDLL, for every start of an exe of that name while this lives. What
-// WINEDLLOVERRIDES=NAME=n,b says, for one exe: Wine reads WINEDLLOVERRIDES from the Unix
-// environment, which a process started from here inherits from this one's as it started, so
-// a Windows program cannot hand it on; these keys are read by every process as it starts.
+// not a KnownDLL, for every start of an exe of that name while this lives: what
+// WINEDLLOVERRIDES=NAME=n,b says, for one exe. Not WINEDLLOVERRIDES itself: Wine reads it from
+// a process's Unix environment, which a child inherits from its parent's Unix side, whatever
+// the parent's Windows environment says; Wine reads these keys as each process starts.
 class NativeFirst {
  public:
   NativeFirst(const std::wstring& exe, const Names& dlls) : app_(L"Software\\Wine\\AppDefaults\\" + exe) {
