@@ -4,6 +4,7 @@
 #include "host/com/com_automation.h"
 #include "ui/form1.h"
 #include "win32/com.h"
+#include "win32/system_library.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ int RunMessageLoop(ui::Form1& form) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  win32::LoadDllsFromTheSystemFolderOnly();
   // Host calls are made from this thread only. While one of them waits, the adapter's message
   // filter keeps posted input queued; messages sent to the window are still delivered.
   win32::UniqueCoInitialize apartment;

@@ -39,3 +39,6 @@ set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES
 # posix libstdc++ needs and which gcc's posix driver adds by itself.
 string(JOIN " " CMAKE_EXE_LINKER_FLAGS_INIT -fuse-ld=lld -pthread
   -B${QUORVEL_MINGW_GCC_DIR} -L${QUORVEL_MINGW_GCC_DIR})
+# The same for a DLL (the planted-DLL test builds one).
+set(CMAKE_SHARED_LINKER_FLAGS_INIT ${CMAKE_EXE_LINKER_FLAGS_INIT})
+set(CMAKE_MODULE_LINKER_FLAGS_INIT ${CMAKE_EXE_LINKER_FLAGS_INIT})

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "ui/controls.h"
-#include "win32/unique.h"
+#include "win32/system_library.h"
 
 namespace ui {
 
@@ -55,18 +55,11 @@ struct Oleacc {
   decltype(&LresultFromObject) lresultFromObject = nullptr;
 };
 
-template <class Function>
-Function Resolve(HMODULE module, const char* name) {
-  // Through the generic function type, which GCC accepts from any other.
-  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
 const Oleacc& OleaccOnDemand() {
-  static const win32::UniqueModule module(LoadLibraryW(L"oleacc.dll"));
-  static const Oleacc functions =
-      module ? Oleacc{Resolve<decltype(&CreateStdAccessibleObject)>(module.get(), "CreateStdAccessibleObject"),
-                      Resolve<decltype(&LresultFromObject)>(module.get(), "LresultFromObject")}
-             : Oleacc{};
+  static const win32::UniqueModule module = win32::LoadSystemLibrary(L"oleacc.dll");
+  static const Oleacc functions{
+      win32::FunctionOf<decltype(&CreateStdAccessibleObject)>(module, "CreateStdAccessibleObject"),
+      win32::FunctionOf<decltype(&LresultFromObject)>(module, "LresultFromObject")};
   return functions;
 }
 

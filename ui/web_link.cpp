@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ui/click.h"
+#include "win32/system_library.h"
 #include "win32/unique.h"
 
 namespace ui {
@@ -38,11 +39,8 @@ std::string ProgramFolder() {
 // loaded from then on.
 // Wine: each DLL loaded at start costs visibly; on Windows time a start with shell32 linked as usual first.
 decltype(&ShellExecuteA) ShellExecuteAOnDemand() {
-  static const win32::UniqueModule shell32(LoadLibraryW(L"shell32.dll"));
-  if (!shell32) return nullptr;
-  // Through the generic function type, which GCC accepts from any other.
-  return reinterpret_cast<decltype(&ShellExecuteA)>(
-      reinterpret_cast<void (*)()>(GetProcAddress(shell32.get(), "ShellExecuteA")));
+  static const win32::UniqueModule shell32 = win32::LoadSystemLibrary(L"shell32.dll");
+  return win32::FunctionOf<decltype(&ShellExecuteA)>(shell32, "ShellExecuteA");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "sim/server/control_pipe.h"
 #include "sim/server/registration.h"
 #include "sim/server/server.h"
+#include "win32/system_library.h"
 
 namespace {
 
@@ -99,6 +100,8 @@ void Run(int argc, wchar_t** argv) {
 // Every refusal, from the command line to the model, ends up here: said once, and the
 // process ends with its exit code.
 int wmain(int argc, wchar_t** argv) {
+  // It is run from the folder the zip was unpacked in, as quorvel.exe is.
+  win32::LoadDllsFromTheSystemFolderOnly();
   try {
     Run(argc, argv);
     return 0;

@@ -145,6 +145,7 @@ TEST(WebLinkCall, IsTheShellsDefaultActionOnTheDownloadPageFromTheProgramsFolder
                                     TextOrNull(directory), show});
                  });
   ASSERT_TRUE(form.hwnd());
+  form.Show();  // the controls of a window that is not on screen act on nothing
   const HWND label = ChildWithText(form.hwnd(), kLinkText);
   ASSERT_TRUE(label) << "no link";
   SendMessageW(label, BM_CLICK, 0, 0);
