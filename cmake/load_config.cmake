@@ -1,14 +1,30 @@
-# quorvel_add_load_config(<exe target>): the exe gets the load configuration of
-# win32/load_config.cpp, which has Windows resolve its imports from the system folder only.
-# With GNU ld a step after linking (pe_load_config.py) points the exe's load configuration
-# directory at it; lld does that itself, and the step then finds nothing to do.
+# quorvel_add_load_config(<exe target>): the exe's load configuration asks Windows to resolve
+# its imports from the system folder only (DependentLoadFlags = LOAD_LIBRARY_SEARCH_SYSTEM32).
+# - MSVC: its CRT carries the load configuration, and the linker sets the flag itself.
+# - lld: fills in the load configuration directory from win32/load_config.cpp's symbol.
+# - GNU ld: leaves that directory empty; a step after linking (pe_load_config.py) points it at
+#   the symbol, as Rufus does after linking. Without Python that step is left out, with one
+#   line saying so: the exe still builds and runs, its imports searched as Windows' default.
 include_guard(GLOBAL)
 
-find_program(QUORVEL_PYTHON python3 REQUIRED)
+if(MSVC)
+  function(quorvel_add_load_config target)
+    target_link_options(${target} PRIVATE /DEPENDENTLOADFLAG:0x800)
+  endfunction()
+  return()
+endif()
+
+find_package(Python3 COMPONENTS Interpreter)
+if(NOT Python3_Interpreter_FOUND)
+  message(STATUS "Load configuration: no Python 3, so an exe linked by GNU ld keeps an empty load "
+                 "configuration directory and no DependentLoadFlags (lld fills it in itself)")
+endif()
 
 function(quorvel_add_load_config target)
   target_link_libraries(${target} PRIVATE quorvel_load_config)
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${QUORVEL_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/pe_load_config.py $<TARGET_FILE:${target}>
-    VERBATIM)
+  if(Python3_Interpreter_FOUND)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/pe_load_config.py $<TARGET_FILE:${target}>
+      VERBATIM)
+  endif()
 endfunction()
