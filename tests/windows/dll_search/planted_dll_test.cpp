@@ -30,15 +30,14 @@
 #include "sim/client/control_client.h"
 #include "sim/client/server_process.h"
 #include "tests/windows/ui/accessible_reading.h"
-#include "ui/web_link_settings.h"
 #include "win32/com.h"
 
 namespace planted {
 namespace {
 
 namespace fs = std::filesystem;
-using uitest::ChildProcess;
-using uitest::WaitUntil;
+using driver::ChildProcess;
+using driver::WaitUntil;
 
 using Names = std::set<std::wstring>;
 
@@ -209,26 +208,26 @@ struct Seen {
 HWND VisibleWindow(DWORD processId, const std::function<bool(HWND)>& which) {
   HWND found = nullptr;
   WaitUntil([&] {
-    for (HWND window : uitest::TopLevelWindows(processId))
+    for (HWND window : driver::TopLevelWindows(processId))
       if (IsWindowVisible(window) && which(window)) found = window;
     return found != nullptr;
   });
   return found;
 }
 
-bool IsMessageBox(HWND window) { return uitest::ClassOf(window) == L"#32770"; }
+bool IsMessageBox(HWND window) { return driver::ClassOf(window) == L"#32770"; }
 
 // Every window of `windows` answers assistive technology with an object of its own.
 void ReadEveryWindow(const std::vector<HWND>& windows) {
   for (HWND window : windows) {
     const win32::ComPtr<IAccessible> object = uitest::AccessibleOf(window);
-    ASSERT_TRUE(object) << Narrow(uitest::TextOf(window)) << " answers with no object";
+    ASSERT_TRUE(object) << Narrow(driver::TextOf(window)) << " answers with no object";
     uitest::Read(*object.Get());
   }
 }
 
 std::vector<HWND> WithChildren(HWND window) {
-  std::vector<HWND> windows = uitest::Children(window);
+  std::vector<HWND> windows = driver::Children(window);
   windows.insert(windows.begin(), window);
   return windows;
 }
@@ -251,16 +250,16 @@ void RunSession(const Exes& exes, const fs::path& scenarioFolder, Seen& seen) {
   ChildProcess host = ChildProcess::Start(exes.hostsim, L"--pipe " + pipe + L" --window \"" + scenario + L"\"");
   ASSERT_TRUE(host) << "hostsim.exe did not start (error " << GetLastError() << ")";
   std::optional<hostsim::ControlClient> control =
-      hostsim::ControlClient::Connect(pipe, uitest::kPatience, [&] { return host.running(); });
+      hostsim::ControlClient::Connect(pipe, driver::kPatience, [&] { return host.running(); });
   ASSERT_TRUE(control) << "hostsim did not open its pipe; exit code " << host.exitCode();
-  const HWND sheet = VisibleWindow(host.id(), [](HWND window) { return uitest::ClassOf(window) == L"hostsim.Sheet"; });
+  const HWND sheet = VisibleWindow(host.id(), [](HWND window) { return driver::ClassOf(window) == L"hostsim.Sheet"; });
   ASSERT_TRUE(sheet) << "hostsim shows no sheet";
   const auto look = [&] { AddModulesOf(host.id(), seen.hostsim); };
 
   ChildProcess quorvel = ChildProcess::Start(exes.quorvel);
   ASSERT_TRUE(quorvel) << "quorvel.exe did not start (error " << GetLastError() << ")";
   const HWND form = VisibleWindow(
-      quorvel.id(), [](HWND window) { return !IsMessageBox(window) && uitest::TextOf(window) == L"Quorvel"; });
+      quorvel.id(), [](HWND window) { return !IsMessageBox(window) && driver::TextOf(window) == L"Quorvel"; });
   ASSERT_TRUE(form) << "the main window did not appear";
   const auto lookAtBoth = [&] {
     look();
@@ -274,22 +273,22 @@ void RunSession(const Exes& exes, const fs::path& scenarioFolder, Seen& seen) {
 
   std::error_code ignored;
   fs::remove(fs::path(hostsim::WindowsPath(PLANTED_XDG_OPEN_LOG)), ignored);
-  uitest::ClickMouse(uitest::ChildWithText(form, ui::kLabelText), POINT{30, 8});
+  driver::ClickMouse(driver::ChildWithText(form, L"www.example.com/quorvel"), POINT{30, 8});
   EXPECT_TRUE(WaitUntil([] { return OpenedAddresses().size() == 1; })) << "the link opened nothing";
   lookAtBoth();
 
-  uitest::PostClick(uitest::ChildWithText(form, L"&Help"));
+  driver::PostClick(driver::ChildWithText(form, L"&Help"));
   const HWND help = VisibleWindow(quorvel.id(), [&](HWND window) {
-    return window != form && !IsMessageBox(window) && uitest::ClassOf(window) != L"tooltips_class32";
+    return window != form && !IsMessageBox(window) && driver::ClassOf(window) != L"tooltips_class32";
   });
   ASSERT_TRUE(help) << "no help screen";
   ReadEveryWindow({help});
   lookAtBoth();
-  uitest::PostMouseClick(help, POINT{40, 40});
+  driver::PostMouseClick(help, POINT{40, 40});
   ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(form) && !IsWindow(help); })) << "help did not give way";
 
   ASSERT_TRUE(control->Send("select sheet1 line2").ok);
-  uitest::PostClick(uitest::ChildWithText(form, L"&Match"));
+  driver::PostClick(driver::ChildWithText(form, L"&Match"));
   EXPECT_TRUE(WaitUntil([&] {
     const hostsim::Reply reply = control->Send("get line2");
     return reply.ok && reply.lines.front().find("layer=\"Outline\"") != std::string::npos;
@@ -297,8 +296,8 @@ void RunSession(const Exes& exes, const fs::path& scenarioFolder, Seen& seen) {
   lookAtBoth();
 
   const win32::Process client =
-      win32::Process::Start(exes.hostsim, L"--pipe " + pipe + L" --send get line2", CREATE_NO_WINDOW);
-  ASSERT_TRUE(client.WaitForExit()) << "hostsim --send did not end";
+      driver::StartProcess(exes.hostsim, L"--pipe " + pipe + L" --send get line2", CREATE_NO_WINDOW);
+  ASSERT_TRUE(client.WaitForExit(driver::kPatience)) << "hostsim --send did not end";
   EXPECT_EQ(client.exitCode(), 0u) << "hostsim --send failed";
   look();
 
