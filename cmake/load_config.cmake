@@ -14,17 +14,22 @@ if(MSVC)
   return()
 endif()
 
+# find_package's results hold in the including folder only, and this file is read once: the
+# interpreter is kept in the cache, where every folder that calls the function sees it.
 find_package(Python3 COMPONENTS Interpreter)
-if(NOT Python3_Interpreter_FOUND)
+if(Python3_Interpreter_FOUND)
+  set(QUORVEL_LOAD_CONFIG_PYTHON "${Python3_EXECUTABLE}" CACHE INTERNAL "Runs cmake/pe_load_config.py")
+else()
+  set(QUORVEL_LOAD_CONFIG_PYTHON "" CACHE INTERNAL "Runs cmake/pe_load_config.py")
   message(STATUS "Load configuration: no Python 3, so an exe linked by GNU ld keeps an empty load "
                  "configuration directory and no DependentLoadFlags (lld fills it in itself)")
 endif()
 
 function(quorvel_add_load_config target)
   target_link_libraries(${target} PRIVATE quorvel_load_config)
-  if(Python3_Interpreter_FOUND)
+  if(QUORVEL_LOAD_CONFIG_PYTHON)
     add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/pe_load_config.py $<TARGET_FILE:${target}>
+      COMMAND ${QUORVEL_LOAD_CONFIG_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/pe_load_config.py $<TARGET_FILE:${target}>
       VERBATIM)
   endif()
 endfunction()
