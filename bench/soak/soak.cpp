@@ -277,7 +277,7 @@ class Session {
     hostsim_.Send("clear calls");
     uitest::PostClick(match_);
     // Members 6 and 9 end every run that found a selection.
-    if (!uitest::WaitUntil([&] { return LastCallIs(" member 9"); }, 30s)) Fail("a Match did not end");
+    if (!uitest::WaitUntil([&] { return LastCallIs(" Member9"); }, 30s)) Fail("a Match did not end");
   }
 
   void HelpTrip() {

@@ -155,7 +155,7 @@ TEST_F(MainWindow, LettersWithoutAltDoNothing) {
     for (std::wstring_view box : kCheckBoxes)
       EXPECT_EQ(Ticked(box), BST_CHECKED) << Narrow(box) << " toggled from " << Narrow(tabOrder[i]);
   }
-  EXPECT_FALSE(host_->Called("member 9")) << "Match ran";
+  EXPECT_FALSE(host_->Called("Member9")) << "Match ran";
 }
 
 // Space presses what has the focus, as a click would; Enter presses the focused push button.
@@ -236,7 +236,7 @@ TEST_F(MainWindow, ADoubleClickIsTwoClicks) {
   };
   const auto runs = [&] {
     int n = 0;
-    for (const std::string& call : host_->Send("calls")) n += call.ends_with(" member 9");
+    for (const std::string& call : host_->Send("calls")) n += call.ends_with(" Member9");
     return n;
   };
   PostMouseClick(Control(L"&Color"), POINT{5, 5});  // one click: cleared
@@ -274,7 +274,7 @@ TEST_F(MainWindow, MatchCopiesWhatIsTickedOntoTheEligibleSelection) {
   PostClick(Control(L"&Match"));
 
   // The second closing call ends every run that reached the elements.
-  ASSERT_TRUE(WaitUntil([&] { return host_->Called("member 9"); })) << "Match did not run to its end";
+  ASSERT_TRUE(WaitUntil([&] { return host_->Called("Member9"); })) << "Match did not run to its end";
   for (const char* element : {"line2", "arc3"}) {
     EXPECT_EQ(host_->Property(element, "layer"), "Outline") << element;
     EXPECT_DOUBLE_EQ(std::stod(host_->Property(element, "width")), 0.0005) << element;
@@ -384,7 +384,7 @@ void MatchLine2AndArc3(HostSim& host, HWND match) {
   ASSERT_TRUE(host.Do("select sheet1 line2 arc3"));
   ASSERT_TRUE(host.Do("clear calls"));
   PostClick(match);
-  ASSERT_TRUE(WaitUntil([&] { return host.Called("member 9"); })) << "Match did not run to its end";
+  ASSERT_TRUE(WaitUntil([&] { return host.Called("Member9"); })) << "Match did not run to its end";
   ASSERT_TRUE(host.Do("clear releases"));
 }
 
@@ -394,8 +394,7 @@ class ClosingTheWindow : public MainWindow, public testing::WithParamInterface<C
 };
 
 // After a Match the window holds all six references; CleanUp1 gives them up elements first,
-// then the selection (both fields hold the document's one selection), the document, and the
-// application last.
+// then the selections (start-up's before the Match's), the document, and the application last.
 TEST_P(ClosingTheWindow, RunsCleanUp1Once) {
   ASSERT_NO_FATAL_FAILURE(MatchLine2AndArc3());
 
@@ -403,7 +402,7 @@ TEST_P(ClosingTheWindow, RunsCleanUp1Once) {
   ASSERT_TRUE(quorvel_->WaitForExit()) << "still running";
   EXPECT_EQ(quorvel_->exitCode(), 0u);
   EXPECT_EQ(host_->Send("releases"),
-            (std::vector<std::string>{"source", "arc3", "sheet1.selection", "sheet1", "app"}));
+            (std::vector<std::string>{"source", "arc3", "sheet1.selection1", "sheet1.selection2", "sheet1", "app"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Form1, ClosingTheWindow, kCloseRequests, CloseRequestName);
@@ -430,7 +429,7 @@ TEST_P(ClosingWhileReleasing, LetsTheFirstReleaseRunToItsEnd) {
   EXPECT_EQ(quorvel_->exitCode(), 0u);
   EXPECT_EQ(host_->Send("live"), std::vector<std::string>{"0"});
   EXPECT_EQ(host_->Send("releases"),
-            (std::vector<std::string>{"source", "arc3", "sheet1.selection", "sheet1", "app"}));
+            (std::vector<std::string>{"source", "arc3", "sheet1.selection1", "sheet1.selection2", "sheet1", "app"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Form1, ClosingWhileReleasing, kCloseRequests, CloseRequestName);
@@ -468,7 +467,7 @@ TEST_P(ClickingWhileReleasing, RunsNothing) {
   ASSERT_TRUE(quorvel_->WaitForExit()) << "still running";
   EXPECT_EQ(quorvel_->exitCode(), 0u);
   EXPECT_EQ(host_->Send("releases"),
-            (std::vector<std::string>{"source", "arc3", "sheet1.selection", "sheet1", "app"}));
+            (std::vector<std::string>{"source", "arc3", "sheet1.selection1", "sheet1.selection2", "sheet1", "app"}));
   EXPECT_FALSE(std::filesystem::exists(opened)) << "the page was opened";
 }
 
