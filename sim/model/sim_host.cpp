@@ -211,8 +211,7 @@ class ElementObject final : public SimObject {
 // Made afresh on every read of an element's "Style"; reads and writes go to the element.
 class StyleObject final : public SimObject {
  public:
-  StyleObject(Host& host, ElementData& element)
-      : SimObject(host, element.name + ".style", true), element_(element) {
+  StyleObject(Host& host, ElementData& element) : SimObject(host, element.name + ".style", true), element_(element) {
     ++host_.liveStyles_;
   }
   ~StyleObject() override { --host_.liveStyles_; }
@@ -357,8 +356,7 @@ void Host::Log(const SimObject& object, const std::string& member, CallKind kind
   if (logging_) calls_.push_back({object.id(), member, kind, std::move(argTypes), object.group()});
 }
 
-void Host::MaybeFail(const SimObject& object, const std::string& member, std::u16string_view asked,
-                     CallKind kind) {
+void Host::MaybeFail(const SimObject& object, const std::string& member, std::u16string_view asked, CallKind kind) {
   const bool grouped = object.group() != object.id();
   const int uses = ++useCounts_[{object.id(), member}];
   const int groupUses = grouped ? ++useCounts_[{object.group(), member}] : uses;

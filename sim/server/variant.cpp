@@ -42,9 +42,18 @@ win32::UniqueVariant ResultVariant(const host::Value& value, const DispatchFor& 
   switch (value.type()) {
     case host::ValueType::Empty: break;
     case host::ValueType::Null: V_VT(&v) = VT_NULL; break;
-    case host::ValueType::Int16: V_VT(&v) = VT_I2; V_I2(&v) = *value.get_if<std::int16_t>(); break;
-    case host::ValueType::Int32: V_VT(&v) = VT_I4; V_I4(&v) = *value.get_if<std::int32_t>(); break;
-    case host::ValueType::Double: V_VT(&v) = VT_R8; V_R8(&v) = *value.get_if<double>(); break;
+    case host::ValueType::Int16:
+      V_VT(&v) = VT_I2;
+      V_I2(&v) = *value.get_if<std::int16_t>();
+      break;
+    case host::ValueType::Int32:
+      V_VT(&v) = VT_I4;
+      V_I4(&v) = *value.get_if<std::int32_t>();
+      break;
+    case host::ValueType::Double:
+      V_VT(&v) = VT_R8;
+      V_R8(&v) = *value.get_if<double>();
+      break;
     case host::ValueType::Boolean:
       V_VT(&v) = VT_BOOL;
       V_BOOL(&v) = *value.get_if<bool>() ? VARIANT_TRUE : VARIANT_FALSE;

@@ -16,8 +16,7 @@ class CleanUp : public QuorvelTest {
 TEST_F(CleanUp, BeforeAnyMatchGivesUpTheFourStartUpReferences) {
   ASSERT_TRUE(StartUp());
   RunCleanUp();
-  EXPECT_EQ(host.releases(),
-            (std::vector<std::string>{"source", "Draft1.selection1", "Draft1", "app"}));
+  EXPECT_EQ(host.releases(), (std::vector<std::string>{"source", "Draft1.selection1", "Draft1", "app"}));
   EXPECT_EQ(host.TotalRefs(), 0);
 }
 
@@ -28,8 +27,8 @@ TEST_F(CleanUp, AfterMatchesReleasesElementsFirstAndTheApplicationLast) {
   session.CopySourceStyle();
   session.CopySourceStyle();
   RunCleanUp();
-  EXPECT_EQ(host.releases(), (std::vector<std::string>{"source", "circle", "Draft1.selection1",
-                                                       "Draft1.selection3", "Draft1", "app"}));
+  EXPECT_EQ(host.releases(),
+            (std::vector<std::string>{"source", "circle", "Draft1.selection1", "Draft1.selection3", "Draft1", "app"}));
   EXPECT_EQ(host.TotalRefs(), 0);
   // No host member is called on the way out.
   for (const sim::CallRecord& c : host.calls()) EXPECT_EQ(c.kind, sim::CallKind::Release);

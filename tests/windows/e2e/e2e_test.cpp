@@ -230,7 +230,7 @@ TEST_F(EndToEnd, MatchKeepsToTheStartUpDocumentAfterTheUserSwitches) {
   EXPECT_EQ(PropertiesOf("other"), kUntouched);
 }
 
-TEST_F(EndToEnd, CleanUpGivesUpElementsThenSelectionThenDocumentThenApplication) {
+TEST_F(EndToEnd, CleanUpGivesUpElementsThenSelectionsThenDocumentThenApplication) {
   ASSERT_NO_FATAL_FAILURE(StartWithDestinations("line2 circle"));
   session_.CopySourceStyle();
   session_.CopySourceStyle();

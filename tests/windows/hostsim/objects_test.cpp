@@ -39,8 +39,8 @@ class ObjectTableTest : public ::testing::Test {
     DISPID put = DISPID_PROPERTYPUT;
     const bool named = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
     DISPPARAMS params{args.data(), named ? &put : nullptr, static_cast<UINT>(args.size()), named ? 1u : 0u};
-    return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result ? result->get() : nullptr,
-                          nullptr, nullptr);
+    return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result ? result->get() : nullptr, nullptr,
+                          nullptr);
   }
   HRESULT Read(IDispatch* object, DISPID id, win32::UniqueVariant& result, std::vector<VARIANT> args = {}) {
     return Invoke(object, id, kRead, &result, std::move(args));
@@ -293,8 +293,12 @@ TEST_F(HostMembersTest, EachMemberIsTakenOnlyAsItsClientsInvokeIt) {
       {"Layer as a bare property get", held_.element.Get(), 102, DISPATCH_PROPERTYGET, {}, kNoSuchMember},
       {"Layer written", held_.element.Get(), 102, DISPATCH_PROPERTYPUT, {Bstr(doors_)}, kTaken},
       {"Layer set by reference", held_.element.Get(), 102, DISPATCH_PROPERTYPUTREF, {Bstr(doors_)}, kNoSuchMember},
-      {"Layer put and set at once", held_.element.Get(), 102, DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF,
-       {Bstr(doors_)}, kNoSuchMember},
+      {"Layer put and set at once",
+       held_.element.Get(),
+       102,
+       DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF,
+       {Bstr(doors_)},
+       kNoSuchMember},
       {"Layer as a method", held_.element.Get(), 102, DISPATCH_METHOD, {}, kNoSuchMember},
       {"Style read", held_.element.Get(), 103, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {}, kTaken},
       {"Width written", held_.style.Get(), 202, DISPATCH_PROPERTYPUT, {R8(1.5)}, kTaken},
