@@ -191,10 +191,12 @@ HRESULT DispatchObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
   if (!params) return E_INVALIDARG;
   if (result) VariantInit(result);
 
+  // Only the four kinds are compared: the word is the marshaller's too, across processes.
+  const WORD kind = flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
   try {
-    if (flags == kWrite && member->access == Access::ReadWrite) return Put(*member, *params, arg_error);
+    if (kind == kWrite && member->access == Access::ReadWrite) return Put(*member, *params, arg_error);
     const bool method = member->access == Access::Method;
-    if (flags != (method ? kCall : kRead)) return DISP_E_MEMBERNOTFOUND;
+    if (kind != (method ? kCall : kRead)) return DISP_E_MEMBERNOTFOUND;
     if (params->cNamedArgs != 0) return DISP_E_NONAMEDARGS;
     if (method) return CallMethod(*member, *params);
     return Read(*member, *params, result, arg_error);
