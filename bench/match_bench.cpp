@@ -114,8 +114,8 @@ double CallsPerElement(int ineligible) {
   d.session.CopySourceStyle();
   std::size_t perElement = 0;
   for (const sim::CallRecord& c : d.host.calls())
-    if (c.kind != sim::CallKind::Release && c.object != "Draft1" && c.object != "Draft1.selection") ++perElement;
-  for (const sim::CallRecord& c : d.host.calls()) perElement += c.object == "Draft1.selection" && c.member == "Item";
+    if (c.kind != sim::CallKind::Release && c.object != "Draft1" && c.group != "Draft1.selection") ++perElement;
+  for (const sim::CallRecord& c : d.host.calls()) perElement += c.group == "Draft1.selection" && c.member == "Item";
   return static_cast<double>(perElement) / kElements;
 }
 

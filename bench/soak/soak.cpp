@@ -278,7 +278,7 @@ class Session {
     hostsim_.Send("clear calls");
     driver::PostClick(match_);
     // Members 6 and 9 end every run that found a selection.
-    if (!driver::WaitUntil([&] { return LastCallIs(" member 9"); }, 30s)) Fail("a Match did not end");
+    if (!driver::WaitUntil([&] { return LastCallIs(" Member9"); }, 30s)) Fail("a Match did not end");
   }
 
   void HelpTrip() {

@@ -17,6 +17,9 @@ class ComAutomation final : public Automation {
  public:
   explicit ComAutomation(RetryPolicy policy = {});
 
+  // How long and how often every host operation waits for a busy host.
+  const RetryPolicy& retryPolicy() const { return policy_; }
+
   // CLSIDFromProgID, then GetActiveObject: the object as the host registered it, as an
   // untyped reference. Every failure is an Attach failure; MK_E_UNAVAILABLE means that no
   // such object is running.

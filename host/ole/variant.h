@@ -1,6 +1,5 @@
-// host::Value as a VARIANT and back, for the variant types the host exchanges. The client
-// adapter (host/com) and the simulated host's server both convert here, so the two ends of
-// a call agree by construction; each hands in what an object is on its side.
+// host::Value as a VARIANT and back, for the variant types the host exchanges, as the client
+// adapter (host/com) sends and receives them; it hands in what an object is on its side.
 #pragma once
 
 #include <functional>

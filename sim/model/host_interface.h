@@ -37,9 +37,10 @@ namespace selection {
 inline constexpr host::Guid kIid{0xF9293970, 0x4812, 0x11CE, {0x96, 0x47, 0x08, 0x00, 0x36, 0x7E, 0x05, 0x02}};
 inline constexpr host::Member kCount{3, u"Count"};
 inline constexpr host::Member kItem{0, u"Item"};  // the default member, one argument: the position from 1
-// Two methods that a client calls after editing the selected elements.
-inline constexpr host::Member kClosingCall1{6, u"member 6"};
-inline constexpr host::Member kClosingCall2{9, u"member 9"};
+// Two methods that a client calls after editing the selected elements, named as the type
+// library names them.
+inline constexpr host::Member kClosingCall1{6, u"Member6"};
+inline constexpr host::Member kClosingCall2{9, u"Member9"};
 inline constexpr host::Member kMembers[] = {kCount, kItem, kClosingCall1, kClosingCall2};
 }  // namespace selection
 
@@ -48,9 +49,9 @@ namespace element {
 inline constexpr std::u16string_view kType = u"Type", kLayer = u"Layer", kStyle = u"Style";
 inline constexpr std::u16string_view kMembers[] = {kType, kLayer, kStyle};
 
-// "Type" as the host answers it for its drawing elements, given here as the 32-bit patterns
-// scenario files write them in: points, lines, arcs, circles, ellipses, elliptical arcs and
-// curves (which code is which kind is hostsim's own pairing, for the sheet's looks).
+// "Type" as the host answers it for its drawing elements (points, lines, arcs, circles,
+// ellipses and curves), given here as the 32-bit patterns scenario files write them in.
+// Which code is which kind is hostsim's own pairing, for the sheet's looks.
 constexpr std::int32_t Code(std::uint32_t pattern) { return std::bit_cast<std::int32_t>(pattern); }
 inline constexpr std::array<std::int32_t, 7> kDrawingTypeCodes{
     Code(0x2D4E13C0), Code(0x9D650A00), Code(0x902AD280), Code(0xA3494010),

@@ -8,7 +8,7 @@
 
 namespace sim {
 
-namespace se = host_interface;
+namespace api = host_interface;
 using host::HostError;
 using host::Operation;
 using host::Ref;
@@ -52,42 +52,56 @@ std::vector<host::ValueType> TypesOf(std::span<const Value> values) {
   return types;
 }
 
+// What a client writes to `member`, as the host takes it: the one variant type each member
+// is written in (text for "Layer" and "DashName", a 32-bit integer for "LinearColor", a
+// double for "Width"), never converted from another.
+template <class T>
+const T& Written(const Value& value, std::u16string_view member) {
+  if (const T* written = value.get_if<T>()) return *written;
+  throw HostError(host::hr::kTypeMismatch, Operation::Write, Text(member), u"Type mismatch.");
+}
+
+// A position in the selection, which the host takes as a 16- or 32-bit integer only.
+std::int32_t PositionIn(const Value& value, std::u16string_view member) {
+  if (const auto* position = value.get_if<std::int16_t>()) return *position;
+  if (const auto* position = value.get_if<std::int32_t>()) return *position;
+  throw HostError(host::hr::kTypeMismatch, Operation::Read, Text(member), u"Type mismatch.");
+}
+
 }  // namespace
 
 struct DocumentData {
   std::string name;
-  std::int32_t kind = se::document::kDraft;
+  std::int32_t kind = api::document::kDraft;
   std::unique_ptr<SimObject> object;
-  std::unique_ptr<SimObject> selection;
   std::vector<std::string> elements;
   std::vector<std::string> selected;
   std::deque<std::int32_t> scriptedCounts;
+  int selectionsMade = 0;  // numbers the selection objects: doc1.selection1, doc1.selection2, ...
 };
 
 // ---------------------------------------------------------------------------------------
 // SimObject: logging and fault injection around every member; subclasses answer.
 
-SimObject::SimObject(Host& host, std::string id, bool transient)
-    : host_(host), id_(std::move(id)), transient_(transient) {}
+SimObject::SimObject(Host& host, std::string id, bool transient, std::string group)
+    : host_(host), id_(std::move(id)), group_(group.empty() ? id_ : std::move(group)), transient_(transient) {}
 
 void SimObject::AddRef() noexcept { ++refs_; }
 
 void SimObject::Release() noexcept {
   --refs_;
   if (host_.logging_) {
-    host_.calls_.push_back({id_, "Release", CallKind::Release, {}});
+    host_.calls_.push_back({id_, "Release", CallKind::Release, {}, group_});
     host_.releases_.push_back(id_);
   }
-  if (refs_ == 0 && transient_) {
-    --host_.liveStyles_;
-    delete this;  // style objects live exactly as long as their references
-  }
+  if (refs_ == 0 && transient_) delete this;  // made for a client: lives exactly as long as its references
 }
 
-void SimObject::Enter(std::u16string_view member, CallKind kind, std::vector<host::ValueType> argTypes) {
+void SimObject::Enter(std::u16string_view member, std::u16string_view asked, CallKind kind,
+                      std::vector<host::ValueType> argTypes) {
   const std::string name = host::ToAsciiLossy(member);
   host_.Log(*this, name, kind, std::move(argTypes));
-  if (!host_.faults_.empty()) host_.MaybeFail(*this, name, kind);
+  if (!host_.faults_.empty()) host_.MaybeFail(*this, name, asked, kind);
 }
 
 host::Member SimObject::Own(const host::Member& member) const {
@@ -104,30 +118,30 @@ std::u16string_view SimObject::Own(std::u16string_view name) const {
 
 Value SimObject::Get(const host::Member& member, std::span<const Value> args) {
   const host::Member own = Own(member);
-  Enter(own.name, CallKind::Get, TypesOf(args));
+  Enter(own.name, member.name, CallKind::Get, TypesOf(args));
   return DoGet(own, args);
 }
 
 Value SimObject::GetByName(std::u16string_view name) {
   const std::u16string_view own = Own(name);
-  Enter(own, CallKind::Get, {});
+  Enter(own, name, CallKind::Get, {});
   return DoGetByName(own);
 }
 
 void SimObject::PutByName(std::u16string_view name, const Value& value) {
   const std::u16string_view own = Own(name);
-  Enter(own, CallKind::Put, {value.type()});
+  Enter(own, name, CallKind::Put, {value.type()});
   DoPutByName(own, value);
 }
 
 void SimObject::Call(const host::Member& member) {
   const host::Member own = Own(member);
-  Enter(own.name, CallKind::Call, {});
+  Enter(own.name, member.name, CallKind::Call, {});
   DoCall(own);
 }
 
 Ref SimObject::Query(const host::Guid& iid) {
-  Enter(u"QueryInterface", CallKind::Query, {});
+  Enter(u"QueryInterface", u"QueryInterface", CallKind::Query, {});
   if (!Offers(iid)) throw HostError(host::hr::kNoInterface, Operation::Query, u"QueryInterface");
   return Ref(this);
 }
@@ -150,15 +164,15 @@ class ApplicationObject final : public SimObject {
 
  protected:
   Value DoGet(const host::Member& member, std::span<const Value> args) override {
-    if (member.id != se::application::kActiveDocument.id || !args.empty()) return SimObject::DoGet(member, args);
+    if (member.id != api::application::kActiveDocument.id || !args.empty()) return SimObject::DoGet(member, args);
     if (host_.activeDocument_.empty())
       throw HostError(host::hr::kFail, Operation::Read, Text(member.name), u"No document is open.");
     return Value::Object(Ref(host_.document(host_.activeDocument_).object.get()));
   }
   bool Offers(const host::Guid& iid) const override {
-    return host_.appOffersInterface_ && iid == se::application::kIid;
+    return host_.appOffersInterface_ && iid == api::application::kIid;
   }
-  std::span<const host::Member> TypedMembers() const override { return se::application::kMembers; }
+  std::span<const host::Member> TypedMembers() const override { return api::application::kMembers; }
 };
 
 class DocumentObject final : public SimObject {
@@ -166,13 +180,9 @@ class DocumentObject final : public SimObject {
   DocumentObject(Host& host, DocumentData& data) : SimObject(host, data.name, false), data_(data) {}
 
  protected:
-  Value DoGet(const host::Member& member, std::span<const Value> args) override {
-    if (args.empty() && member.id == se::document::kKind.id) return Value::I4(data_.kind);
-    if (args.empty() && member.id == se::document::kSelection.id) return Value::Object(Ref(data_.selection.get()));
-    return SimObject::DoGet(member, args);
-  }
-  bool Offers(const host::Guid& iid) const override { return iid == se::document::kIid; }
-  std::span<const host::Member> TypedMembers() const override { return se::document::kMembers; }
+  Value DoGet(const host::Member& member, std::span<const Value> args) override;
+  bool Offers(const host::Guid& iid) const override { return iid == api::document::kIid; }
+  std::span<const host::Member> TypedMembers() const override { return api::document::kMembers; }
 
  private:
   DocumentData& data_;
@@ -188,10 +198,10 @@ class ElementObject final : public SimObject {
  protected:
   Value DoGetByName(std::u16string_view name) override;
   void DoPutByName(std::u16string_view name, const Value& value) override {
-    if (name != se::element::kLayer) SimObject::DoPutByName(name, value);
-    data_.layer = host::ToTextPortable(value);
+    if (name != api::element::kLayer) SimObject::DoPutByName(name, value);
+    data_.layer = Written<Text>(value, name);
   }
-  std::span<const std::u16string_view> NamedMembers() const override { return se::element::kMembers; }
+  std::span<const std::u16string_view> NamedMembers() const override { return api::element::kMembers; }
 
  private:
   std::string document_;
@@ -201,51 +211,58 @@ class ElementObject final : public SimObject {
 // Made afresh on every read of an element's "Style"; reads and writes go to the element.
 class StyleObject final : public SimObject {
  public:
-  StyleObject(Host& host, ElementData& element)
-      : SimObject(host, element.name + ".style", true), element_(element) {}
+  StyleObject(Host& host, ElementData& element) : SimObject(host, element.name + ".style", true), element_(element) {
+    ++host_.liveStyles_;
+  }
+  ~StyleObject() override { --host_.liveStyles_; }
 
  protected:
   Value DoGetByName(std::u16string_view name) override {
-    if (name == se::style::kLinearColor) return Value::I4(element_.color);
-    if (name == se::style::kWidth) return Value::R8(element_.width);
-    if (name == se::style::kDashName) return Value::Str(element_.dashName);
+    if (name == api::style::kLinearColor) return Value::I4(element_.color);
+    if (name == api::style::kWidth) return Value::R8(element_.width);
+    if (name == api::style::kDashName) return Value::Str(element_.dashName);
     return SimObject::DoGetByName(name);
   }
   void DoPutByName(std::u16string_view name, const Value& value) override {
-    if (name == se::style::kLinearColor) {
-      element_.color = host::ToInt32Portable(value);
-    } else if (name == se::style::kWidth) {
-      element_.width = host::ToDoublePortable(value);
-    } else if (name == se::style::kDashName) {
-      element_.dashName = host::ToTextPortable(value);
+    if (name == api::style::kLinearColor) {
+      element_.color = Written<std::int32_t>(value, name);
+    } else if (name == api::style::kWidth) {
+      element_.width = Written<double>(value, name);
+    } else if (name == api::style::kDashName) {
+      element_.dashName = Written<Text>(value, name);
     } else {
       SimObject::DoPutByName(name, value);
     }
   }
-  std::span<const std::u16string_view> NamedMembers() const override { return se::style::kMembers; }
+  std::span<const std::u16string_view> NamedMembers() const override { return api::style::kMembers; }
 
  private:
   ElementData& element_;
 };
 
 Value ElementObject::DoGetByName(std::u16string_view name) {
-  if (name == se::element::kType) return data_.type;
-  if (name == se::element::kLayer) return Value::Str(data_.layer);
-  if (name == se::element::kStyle) {
-    ++host_.liveStyles_;
-    return Value::Object(Ref(new StyleObject(host_, data_)));
-  }
+  if (name == api::element::kType) return data_.type;
+  if (name == api::element::kLayer) return Value::Str(data_.layer);
+  if (name == api::element::kStyle) return Value::Object(Ref(new StyleObject(host_, data_)));
   return SimObject::DoGetByName(name);
 }
 
+// Made afresh on every read of a document's "Selection", as a host may do: two readings are
+// two objects, each answering for the document's selection as it stands at each call.
 class SelectionObject final : public SimObject {
  public:
   SelectionObject(Host& host, DocumentData& data)
-      : SimObject(host, data.name + ".selection", false), data_(data) {}
+      : SimObject(host, data.name + ".selection" + std::to_string(++data.selectionsMade), true,
+                  data.name + ".selection"),
+        data_(data) {
+    host_.liveSelections_[id()] = this;
+  }
+  ~SelectionObject() override { host_.liveSelections_.erase(id()); }
+  const std::string& document() const { return data_.name; }
 
  protected:
   Value DoGet(const host::Member& member, std::span<const Value> args) override {
-    if (args.empty() && member.id == se::selection::kCount.id) {
+    if (args.empty() && member.id == api::selection::kCount.id) {
       if (!data_.scriptedCounts.empty()) {
         std::int32_t scripted = data_.scriptedCounts.front();
         data_.scriptedCounts.pop_front();
@@ -253,8 +270,8 @@ class SelectionObject final : public SimObject {
       }
       return Value::I4(static_cast<std::int32_t>(data_.selected.size()));
     }
-    if (args.size() == 1 && member.id == se::selection::kItem.id) {
-      std::int32_t position = host::ToInt32Portable(args[0]);
+    if (args.size() == 1 && member.id == api::selection::kItem.id) {
+      const std::int32_t position = PositionIn(args[0], member.name);
       if (position < 1 || position > static_cast<std::int32_t>(data_.selected.size()))
         throw HostError(host::hr::kException, Operation::Read, Text(member.name), u"Invalid index.");
       return Value::Object(Ref(host_.elements_.at(data_.selected[static_cast<std::size_t>(position - 1)]).get()));
@@ -263,15 +280,22 @@ class SelectionObject final : public SimObject {
   }
   // Members 6 and 9 do nothing here; a viewer of the drawing may give them steps of its own.
   void DoCall(const host::Member& member) override {
-    if (member.id != se::selection::kClosingCall1.id && member.id != se::selection::kClosingCall2.id)
+    if (member.id != api::selection::kClosingCall1.id && member.id != api::selection::kClosingCall2.id)
       SimObject::DoCall(member);
   }
-  bool Offers(const host::Guid& iid) const override { return iid == se::selection::kIid; }
-  std::span<const host::Member> TypedMembers() const override { return se::selection::kMembers; }
+  bool Offers(const host::Guid& iid) const override { return iid == api::selection::kIid; }
+  std::span<const host::Member> TypedMembers() const override { return api::selection::kMembers; }
 
  private:
   DocumentData& data_;
 };
+
+Value DocumentObject::DoGet(const host::Member& member, std::span<const Value> args) {
+  if (args.empty() && member.id == api::document::kKind.id) return Value::I4(data_.kind);
+  if (args.empty() && member.id == api::document::kSelection.id)
+    return Value::Object(Ref(new SelectionObject(host_, data_)));
+  return SimObject::DoGet(member, args);
+}
 
 // ---------------------------------------------------------------------------------------
 // Host
@@ -284,7 +308,6 @@ void Host::AddDocument(const std::string& name, std::int32_t kind) {
   data->name = name;
   data->kind = kind;
   data->object = std::make_unique<DocumentObject>(*this, *data);
-  data->selection = std::make_unique<SelectionObject>(*this, *data);
   documents_[name] = std::move(data);
   documentOrder_.push_back(name);
   activeDocument_ = name;
@@ -330,16 +353,20 @@ void Host::ClearFaults() {
 
 void Host::Log(const SimObject& object, const std::string& member, CallKind kind,
                std::vector<host::ValueType> argTypes) {
-  if (logging_) calls_.push_back({object.id(), member, kind, std::move(argTypes)});
+  if (logging_) calls_.push_back({object.id(), member, kind, std::move(argTypes), object.group()});
 }
 
-void Host::MaybeFail(const SimObject& object, const std::string& member, CallKind kind) {
-  int uses = ++useCounts_[{object.id(), member}];
+void Host::MaybeFail(const SimObject& object, const std::string& member, std::u16string_view asked, CallKind kind) {
+  const bool grouped = object.group() != object.id();
+  const int uses = ++useCounts_[{object.id(), member}];
+  const int groupUses = grouped ? ++useCounts_[{object.group(), member}] : uses;
   for (const Fault& fault : faults_) {
-    bool objectMatches = fault.object == "*" || fault.object == object.id();
-    bool memberMatches = fault.member == "*" || fault.member == member;
-    if (objectMatches && memberMatches && (fault.nth == 0 || fault.nth == uses))
-      throw HostError(fault.code, OperationOf(kind), host::Ascii(member), fault.description);
+    const bool byGroup = grouped && fault.object == object.group();
+    const bool objectMatches = fault.object == "*" || fault.object == object.id() || byGroup;
+    const bool memberMatches = fault.member == "*" || fault.member == member;
+    const int nth = byGroup ? groupUses : uses;
+    if (objectMatches && memberMatches && (fault.nth == 0 || fault.nth == nth))
+      throw HostError(fault.code, OperationOf(kind), Text(asked), fault.description);
   }
 }
 
@@ -355,9 +382,11 @@ const DocumentData& Host::document(const std::string& name) const {
 
 int Host::RefsOf(const std::string& id) const {
   if (id == app_->id()) return app_->refs();
+  if (auto live = liveSelections_.find(id); live != liveSelections_.end()) return live->second->refs();
   for (const auto& [name, doc] : documents_) {
     if (doc->object->id() == id) return doc->object->refs();
-    if (doc->selection->id() == id) return doc->selection->refs();
+    for (int n = 1; n <= doc->selectionsMade; ++n)
+      if (id == name + ".selection" + std::to_string(n)) return 0;
   }
   auto it = elements_.find(id);
   return it == elements_.end() ? -1 : it->second->refs();
@@ -365,7 +394,8 @@ int Host::RefsOf(const std::string& id) const {
 
 int Host::TotalRefs() const {
   int total = app_->refs() + liveStyles_;
-  for (const auto& [name, doc] : documents_) total += doc->object->refs() + doc->selection->refs();
+  for (const auto& [name, doc] : documents_) total += doc->object->refs();
+  for (const auto& [id, selection] : liveSelections_) total += selection->refs();
   for (const auto& [name, element] : elements_) total += element->refs();
   return total;
 }
@@ -381,9 +411,18 @@ std::vector<std::string> Host::Selection(const std::string& documentName) const 
 }
 
 std::string Host::DocumentOfSelection(const std::string& id) const {
-  for (const auto& [name, doc] : documents_)
-    if (doc->selection->id() == id) return name;
-  return {};
+  auto live = liveSelections_.find(id);
+  return live == liveSelections_.end() ? std::string() : live->second->document();
+}
+
+std::vector<std::string> Host::SelectionObjects(const std::string& documentName) const {
+  const DocumentData& doc = document(documentName);
+  std::vector<std::string> ids;
+  for (int n = 1; n <= doc.selectionsMade; ++n) {
+    std::string id = doc.name + ".selection" + std::to_string(n);
+    if (liveSelections_.count(id)) ids.push_back(std::move(id));
+  }
+  return ids;
 }
 
 std::vector<std::string> Host::DocumentNames() const { return documentOrder_; }
@@ -395,7 +434,7 @@ std::vector<std::string> Host::ElementNames(const std::string& documentName) con
 Ref Host::Application() { return Ref(app_.get()); }
 
 Ref Host::GetActiveObject(std::u16string_view prog_id) {
-  if (!running_ || prog_id != se::kProgId)
+  if (!running_ || prog_id != api::kProgId)
     throw HostError(host::hr::kUnavailable, Operation::Attach, Text(prog_id), u"Operation unavailable");
   return Application();
 }

@@ -28,14 +28,16 @@ enum class CallKind { Get, Put, Call, Query, Release };
 const char* NameOf(CallKind kind);
 
 struct CallRecord {
-  std::string object;  // "app", "doc1", "doc1.selection", an element's name, "<element>.style"
+  std::string object;  // "app", "doc1", "doc1.selection2", an element's name, "<element>.style"
   std::string member;  // "Count", "Layer", "QueryInterface", ...
   CallKind kind;
   std::vector<host::ValueType> argTypes;  // arguments of a Get, the value of a Put
+  std::string group;  // the name the object shares with others of its kind ("doc1.selection"), else its id
 };
 
 // A fault fires when the named object's named member is used: on every use (nth == 0)
-// or only on the nth use (counting from 1, per object and member).
+// or only on the nth use (counting from 1, per object and member). A document's selection
+// objects go by one name together ("doc1.selection"), and their uses count together.
 struct Fault {
   std::string object;  // "*" matches any object
   std::string member;  // as in CallRecord; "*" matches any member
@@ -55,12 +57,14 @@ struct ElementData {
 
 class Host;
 
-// Counted objects of the simulation. Persistent ones (application, documents,
-// selections, elements) live as long as the Host; style objects are made fresh on
-// every read of "Style" and go away with their last reference.
+// Counted objects of the simulation. Persistent ones (application, documents, elements)
+// live as long as the Host; selection and style objects are made fresh on every read of a
+// document's "Selection" or an element's "Style" and go away with their last reference.
 class SimObject : public host::Object {
  public:
-  SimObject(Host& host, std::string id, bool transient);
+  // `group`: the name faults give this object together with others of its kind; empty when
+  // the object goes by its id alone.
+  SimObject(Host& host, std::string id, bool transient, std::string group = {});
   void AddRef() noexcept override;
   void Release() noexcept override;
   host::Value Get(const host::Member& member, std::span<const host::Value> args) override;
@@ -72,6 +76,7 @@ class SimObject : public host::Object {
   virtual ~SimObject() = default;
 
   const std::string& id() const { return id_; }
+  const std::string& group() const { return group_; }
   int refs() const { return refs_; }
 
  protected:
@@ -91,19 +96,24 @@ class SimObject : public host::Object {
 
  private:
   friend class Host;
-  void Enter(std::u16string_view member, CallKind kind, std::vector<host::ValueType> argTypes);
+  // Logs the use of `member` (the object's own name) and fires the faults set for it; a
+  // failure names the member as the client called it, `asked`.
+  void Enter(std::u16string_view member, std::u16string_view asked, CallKind kind,
+             std::vector<host::ValueType> argTypes);
   // The object's own member for what a client asked: the same dispatch id, or the name
   // spelled as the object spells it. The client's own when the object has no such member.
   host::Member Own(const host::Member& member) const;
   std::u16string_view Own(std::u16string_view name) const;
 
   std::string id_;
+  std::string group_;
   bool transient_;
   int refs_ = 0;
 };
 
 struct DocumentData;
 class ElementObject;
+class SelectionObject;
 
 class Host final : public host::Automation {
  public:
@@ -137,7 +147,8 @@ class Host final : public host::Automation {
   }
   // Object ids in the order their reference counts were given up.
   const std::vector<std::string>& releases() const { return releases_; }
-  // Live references on a persistent object, by id; -1 for an unknown id.
+  // Live references on an object by id, other than a style object: 0 for a selection object
+  // that has gone, -1 for an id never handed out.
   int RefsOf(const std::string& id) const;
   int LiveStyles() const { return liveStyles_; }
   // The sum of live references on every object: zero when a client leaked nothing.
@@ -148,9 +159,11 @@ class Host final : public host::Automation {
   std::vector<std::string> DocumentNames() const;
   std::vector<std::string> ElementNames(const std::string& document) const;
   std::string ActiveDocument() const { return activeDocument_; }
-  // The document whose selection object has this id ("Sheet1.selection"); empty for an id
-  // that names no selection.
+  // The document whose live selection object has this id ("Sheet1.selection2"); empty for an
+  // id that names none.
   std::string DocumentOfSelection(const std::string& id) const;
+  // The ids of the document's selection objects that are still held, oldest first.
+  std::vector<std::string> SelectionObjects(const std::string& document) const;
 
   // The application object itself, as a server would hand it out (for in-process use).
   host::Ref Application();
@@ -168,7 +181,7 @@ class Host final : public host::Automation {
 
   void Log(const SimObject& object, const std::string& member, CallKind kind,
            std::vector<host::ValueType> argTypes);
-  void MaybeFail(const SimObject& object, const std::string& member, CallKind kind);
+  void MaybeFail(const SimObject& object, const std::string& member, std::u16string_view asked, CallKind kind);
   DocumentData& document(const std::string& name);
   const DocumentData& document(const std::string& name) const;
 
@@ -180,6 +193,8 @@ class Host final : public host::Automation {
   std::map<std::string, std::unique_ptr<DocumentData>> documents_;
   std::vector<std::string> documentOrder_;
   std::map<std::string, std::unique_ptr<ElementObject>> elements_;
+  // Borrowed: each selection object enters when it is made and leaves when it goes.
+  std::map<std::string, SelectionObject*> liveSelections_;
   std::vector<Fault> faults_;
   std::map<std::pair<std::string, std::string>, int> useCounts_;
   std::vector<CallRecord> calls_;

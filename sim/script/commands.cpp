@@ -232,8 +232,10 @@ Reply Commands::Fault(const Words& w) {
 Reply Commands::Disconnect(const Words& w) {
   NoMoreThan(w, 2);
   const std::string& document = Positional(w, 1, "a document name");
-  host_.Selection(document);  // refuses a document that does not exist
-  int cut = server_.Disconnect({document, document + ".selection"});
+  std::vector<std::string> ids{document};
+  // SelectionObjects refuses a document that does not exist.
+  for (std::string& selection : host_.SelectionObjects(document)) ids.push_back(std::move(selection));
+  int cut = server_.Disconnect(ids);
   return Reply{true, {std::to_string(cut)}};
 }
 

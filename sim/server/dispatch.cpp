@@ -8,10 +8,10 @@
 
 #include "host/error.h"
 #include "host/ole/guid.h"
-#include "host/ole/variant.h"
 #include "host/value.h"
 #include "sim/model/host_interface.h"
 #include "sim/model/sim_host.h"
+#include "sim/server/variant.h"
 
 namespace hostsim {
 
@@ -69,11 +69,13 @@ HRESULT Answer(const host::HostError& error, EXCEPINFO* exception, UINT* arg_err
   return DISP_E_EXCEPTION;
 }
 
-// The variant types the host exchanges. A by-reference argument is read through, as
-// automation's own coercion does; anything else, objects included, is a type mismatch.
-std::optional<host::Value> ToValue(const VARIANT& in) {
-  return host::ole::ToValue(in, [](IDispatch*) { return std::nullopt; });
-}
+// Each member is invoked one way only, as the host's clients are told to invoke it: a read
+// as property get and method together, a write as property put, a call as method. Many
+// automation servers also take a bare property get, or a method invoked as a read; this one
+// refuses them, so that a client invoking a member the wrong way fails here already.
+constexpr WORD kRead = DISPATCH_PROPERTYGET | DISPATCH_METHOD;
+constexpr WORD kWrite = DISPATCH_PROPERTYPUT;
+constexpr WORD kCall = DISPATCH_METHOD;
 
 }  // namespace
 
@@ -189,21 +191,24 @@ HRESULT DispatchObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
   if (!params) return E_INVALIDARG;
   if (result) VariantInit(result);
 
+  // Only the four kinds are compared: the word is the marshaller's too, across processes.
+  const WORD kind = flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
   try {
-    if (flags & DISPATCH_PROPERTYPUT) return Put(*member, *params, arg_error);
+    if (kind == kWrite && member->access == Access::ReadWrite) return Put(*member, *params, arg_error);
+    const bool method = member->access == Access::Method;
+    if (kind != (method ? kCall : kRead)) return DISP_E_MEMBERNOTFOUND;
     if (params->cNamedArgs != 0) return DISP_E_NONAMEDARGS;
-    if (member->access == Access::Method) return CallMethod(*member, flags, *params);
-    return Read(*member, flags, *params, result, arg_error);
+    if (method) return CallMethod(*member, *params);
+    return Read(*member, *params, result, arg_error);
   } catch (const host::HostError& error) {
     return Answer(error, exception, arg_error);
   }
 }
 
 HRESULT DispatchObject::Put(const MemberInfo& member, const DISPPARAMS& params, UINT* arg_error) {
-  if (member.access != Access::ReadWrite) return DISP_E_MEMBERNOTFOUND;
   if (params.cNamedArgs != 1 || params.rgdispidNamedArgs[0] != DISPID_PROPERTYPUT) return DISP_E_PARAMNOTOPTIONAL;
   if (params.cArgs != 1) return DISP_E_BADPARAMCOUNT;
-  std::optional<host::Value> value = ToValue(params.rgvarg[0]);
+  std::optional<host::Value> value = ArgumentValue(params.rgvarg[0]);
   if (!value) {
     if (arg_error) *arg_error = 0;
     return DISP_E_TYPEMISMATCH;
@@ -213,21 +218,18 @@ HRESULT DispatchObject::Put(const MemberInfo& member, const DISPPARAMS& params, 
   return S_OK;
 }
 
-HRESULT DispatchObject::CallMethod(const MemberInfo& member, WORD flags, const DISPPARAMS& params) {
-  if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
+HRESULT DispatchObject::CallMethod(const MemberInfo& member, const DISPPARAMS& params) {
   if (params.cArgs != 0) return DISP_E_BADPARAMCOUNT;
   target_.Call(host::Member{member.id, member.name});
   table_->NoteEdit(*this, member.id);
   return S_OK;
 }
 
-HRESULT DispatchObject::Read(const MemberInfo& member, WORD flags, const DISPPARAMS& params, VARIANT* result,
-                             UINT* arg_error) {
-  if (!(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
+HRESULT DispatchObject::Read(const MemberInfo& member, const DISPPARAMS& params, VARIANT* result, UINT* arg_error) {
   // rgvarg holds the arguments last first.
   std::vector<host::Value> args;
   for (UINT i = params.cArgs; i-- > 0;) {
-    std::optional<host::Value> arg = ToValue(params.rgvarg[i]);
+    std::optional<host::Value> arg = ArgumentValue(params.rgvarg[i]);
     if (!arg) {
       if (arg_error) *arg_error = i;
       return DISP_E_TYPEMISMATCH;
@@ -242,7 +244,7 @@ HRESULT DispatchObject::Read(const MemberInfo& member, WORD flags, const DISPPAR
     value = target_.GetByName(member.name);
   }
   if (!result) return S_OK;
-  *result = host::ole::ToVariant(value, host::Operation::Read, member.name, [&](const host::Ref& object) {
+  *result = ResultVariant(value, [&](const host::Ref& object) {
               return table_->Wrap(object, member.produces.value_or(Kind::Element));
             }).release();
   return S_OK;

@@ -58,8 +58,8 @@ class DispatchObject final : public IDispatch, public IExternalConnection {
   const std::vector<MemberInfo>& Members() const;
   // The three kinds of Invoke, once the member is known.
   HRESULT Put(const MemberInfo& member, const DISPPARAMS& params, UINT* arg_error);
-  HRESULT CallMethod(const MemberInfo& member, WORD flags, const DISPPARAMS& params);
-  HRESULT Read(const MemberInfo& member, WORD flags, const DISPPARAMS& params, VARIANT* result, UINT* arg_error);
+  HRESULT CallMethod(const MemberInfo& member, const DISPPARAMS& params);
+  HRESULT Read(const MemberInfo& member, const DISPPARAMS& params, VARIANT* result, UINT* arg_error);
 
   ObjectTable* table_;  // null once orphaned
   host::Ref target_;

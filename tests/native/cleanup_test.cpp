@@ -15,18 +15,19 @@ class CleanUp : public QuorvelTest {
 TEST_F(CleanUp, BeforeAnyMatchGivesUpTheFourStartUpReferences) {
   ASSERT_EQ(StartUp(), kAttached);
   RunCleanUp();
-  EXPECT_EQ(host.releases(),
-            (std::vector<std::string>{"source", "Draft1.selection", "Draft1", "app"}));
+  EXPECT_EQ(host.releases(), (std::vector<std::string>{"source", "Draft1.selection1", "Draft1", "app"}));
   EXPECT_EQ(host.TotalRefs(), 0);
 }
 
+// Every reading of the selection is an object of its own: start-up's is selection1, the
+// second Match's selection3, and the source's goes before the destination's.
 TEST_F(CleanUp, AfterMatchesReleasesElementsFirstAndTheApplicationLast) {
   StartAndSelect({"line2", "circle"});
   session.CopySourceStyle();
   session.CopySourceStyle();
   RunCleanUp();
-  EXPECT_EQ(host.releases(), (std::vector<std::string>{"source", "circle", "Draft1.selection",
-                                                       "Draft1.selection", "Draft1", "app"}));
+  EXPECT_EQ(host.releases(),
+            (std::vector<std::string>{"source", "circle", "Draft1.selection1", "Draft1.selection3", "Draft1", "app"}));
   EXPECT_EQ(host.TotalRefs(), 0);
   // No host member is called on the way out.
   for (const sim::CallRecord& c : host.calls()) EXPECT_EQ(c.kind, sim::CallKind::Release);

@@ -132,10 +132,15 @@ TEST_F(CommandsTest, MistakesAreRefusedWithTheirReason) {
   EXPECT_FALSE(geometries.contains("e"));
 }
 
-TEST_F(CommandsTest, DisconnectCutsADocumentAndItsSelectionOff) {
+TEST_F(CommandsTest, DisconnectCutsADocumentAndEverySelectionObjectStillHeldOff) {
   Ok("document Sheet1");
+  const host::Ref sheet = host.Application().Get({2, u"ActiveDocument"}).AsObject(u"ActiveDocument");
+  const auto selection = [&] { return sheet.Get({39, u"Selection"}).AsObject(u"Selection"); };
+  const host::Ref first = selection();
+  selection();  // let go at once
+  const host::Ref third = selection();
   EXPECT_THAT(Ok("disconnect Sheet1"), ElementsAre("2"));
-  EXPECT_THAT(server.disconnected, ElementsAre("Sheet1", "Sheet1.selection"));
+  EXPECT_THAT(server.disconnected, ElementsAre("Sheet1", "Sheet1.selection1", "Sheet1.selection3"));
 }
 
 TEST_F(CommandsTest, AScenarioStopsAtItsFirstBadLineAndNamesIt) {

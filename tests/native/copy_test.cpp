@@ -33,8 +33,8 @@ TEST_F(CopyTest, EmptySelectionIsReportedAndNothingIsWritten) {
   session.CopySourceStyle();
   ASSERT_EQ(form.messages.size(), 1u);
   EXPECT_EQ(form.messages[0], (Shown{u"No destination object(s) selected", MessageIcon::Information}));
-  EXPECT_EQ(CountCalls("Draft1.selection", "member 6"), 0);
-  EXPECT_EQ(CountCalls("Draft1.selection", "member 9"), 0);
+  EXPECT_EQ(CountCalls("Draft1.selection", "Member6"), 0);
+  EXPECT_EQ(CountCalls("Draft1.selection", "Member9"), 0);
 
   // The window stays up and the next Match works.
   host.Select("Draft1", {"line2"});
@@ -59,11 +59,11 @@ TEST_F(CopyTest, MixedSelectionWritesEligibleElementsWithTheirVariantTypes) {
   EXPECT_EQ(PropsOf("label"), (Props{u"Notes", 0x00FF00, 0.1, u"Dot"}));
   EXPECT_EQ(CallsSummary(), (std::vector<std::string>{
                                 "Draft1.Selection:get",
-                                "Draft1.selection.QueryInterface:query",
-                                "Draft1.selection.Count:get",
-                                "Draft1.selection.Item:get:VT_I4",
+                                "Draft1.selection2.QueryInterface:query",
+                                "Draft1.selection2.Count:get",
+                                "Draft1.selection2.Item:get:VT_I4",
                                 "label.Type:get",
-                                "Draft1.selection.Item:get:VT_I4",
+                                "Draft1.selection2.Item:get:VT_I4",
                                 "line2.Type:get",
                                 "line2.Layer:put:VT_BSTR",
                                 "line2.Style:get",
@@ -72,8 +72,8 @@ TEST_F(CopyTest, MixedSelectionWritesEligibleElementsWithTheirVariantTypes) {
                                 "line2.style.Width:put:VT_R8",
                                 "line2.Style:get",
                                 "line2.style.DashName:put:VT_BSTR",
-                                "Draft1.selection.member 6:call",
-                                "Draft1.selection.member 9:call",
+                                "Draft1.selection2.Member6:call",
+                                "Draft1.selection2.Member9:call",
                             }));
 }
 
@@ -82,8 +82,8 @@ TEST_F(CopyTest, OnlyIneligibleElementsStillGetTheClosingCalls) {
   session.CopySourceStyle();
   EXPECT_TRUE(form.messages.empty());
   EXPECT_EQ(PropsOf("label"), (Props{u"Notes", 0x00FF00, 0.1, u"Dot"}));
-  EXPECT_EQ(CountCalls("Draft1.selection", "member 6"), 1);
-  EXPECT_EQ(CountCalls("Draft1.selection", "member 9"), 1);
+  EXPECT_EQ(CountCalls("Draft1.selection", "Member6"), 1);
+  EXPECT_EQ(CountCalls("Draft1.selection", "Member9"), 1);
 }
 
 struct BoxesCase {
@@ -102,7 +102,7 @@ TEST_P(CheckBoxes, WriteExactlyTheTickedProperties) {
   EXPECT_EQ(PropsOf("line2"), GetParam().expected);
   // Every element is still visited and the run still closes.
   EXPECT_EQ(CountCalls("line2", "Type"), 1);
-  EXPECT_EQ(CountCalls("Draft1.selection", "member 9"), 1);
+  EXPECT_EQ(CountCalls("Draft1.selection", "Member9"), 1);
   // A property not ticked is not even reached for: no style read without a style write.
   int ticked_styles = (GetParam().values[1] == 1) + (GetParam().values[2] == 1) + (GetParam().values[3] == 1);
   EXPECT_EQ(CountCalls("line2", "Style"), ticked_styles);
@@ -194,7 +194,7 @@ TEST_F(CopyTest, ARefusedWriteStopsTheRunAndIsReported) {
   EXPECT_EQ(PropsOf("line2"), kSource);
   EXPECT_EQ(PropsOf("circle"), (Props{u"Walls", 0x0000FF, 0.25, u"Continuous"}));
   EXPECT_EQ(CountCalls("source", "Type"), 0);
-  EXPECT_EQ(CountCalls("Draft1.selection", "member 6"), 0);
+  EXPECT_EQ(CountCalls("Draft1.selection", "Member6"), 0);
 
   // The tool stays open and a later Match runs normally.
   Script({});
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"\"Count\"", "Busy drawing."}},
         FailureCase{"item", Refuse("Draft1.selection", "Item").OnUse(2), {"object 2 of 2", "\"Item\""}},
         FailureCase{"type", Refuse("label", "Type"), {"object 1 of 2", "\"Type\""}},
-        FailureCase{"closing", Refuse("Draft1.selection", "member 6"), {"all 2 objects were processed", "member 6"}},
+        FailureCase{"closing", Refuse("Draft1.selection", "Member6"), {"all 2 objects were processed", "member 6"}},
         FailureCase{"hostGone", Refuse("line2", "Layer", host::hr::kServerUnavailable),
                     {"Solid Edge is no longer running"}},
         FailureCase{"hostBusy", Refuse("line2", "Layer", host::hr::kRetryLater), {"busy", "\"Layer\""}}),
@@ -311,11 +311,11 @@ INSTANTIATE_TEST_SUITE_P(
                  match_message::kBusyAtObject1Of1},
         StopCase{"closingCallRefused",
                  {"line2", "circle"},
-                 {Refuse("Draft1.selection", "member 9")},
+                 {Refuse("Draft1.selection", "Member9")},
                  match_message::kMember9RefusedAfterAll2},
         StopCase{"closingCallRefusedAfterOneObject",
                  {"label"},
-                 {Refuse("Draft1.selection", "member 6", host::hr::kFail, u"Not now.")},
+                 {Refuse("Draft1.selection", "Member6", host::hr::kFail, u"Not now.")},
                  match_message::kMember6RefusedAfterTheOnly}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
@@ -367,7 +367,7 @@ std::vector<CutOffCase> CutOffCases() {
                    match_message::kElement2Of2CutOff,
                    1});
   cases.push_back({"closingCallCutOff",
-                   {Refuse("Draft1.selection", "member 6", host::hr::kUnknownInterface)},
+                   {Refuse("Draft1.selection", "Member6", host::hr::kUnknownInterface)},
                    u"The Draft document Quorvel started with is no longer open in Solid Edge. Match stopped after "
                    u"all 2 objects were processed.\n\nEvery object keeps what was copied to it.\n\nClose Quorvel, "
                    u"then select a source object in an open Draft document and start Quorvel again.",
@@ -388,7 +388,7 @@ TEST_F(CopyTest, ASecondMatchArrivingDuringARunIsIgnored) {
   };
   session.CopySourceStyle();
   EXPECT_EQ(CountCalls("Draft1.selection", "Count"), 1);
-  EXPECT_EQ(CountCalls("Draft1.selection", "member 9"), 1);
+  EXPECT_EQ(CountCalls("Draft1.selection", "Member9"), 1);
   EXPECT_EQ(PropsOf("circle"), kSource);
 
   form.onCheckRead = nullptr;
@@ -402,7 +402,14 @@ TEST_F(CopyTest, ReferencesAreHeldOnlyAsLongAsTheStateSays) {
   EXPECT_EQ(host.LiveStyles(), 0);
   EXPECT_EQ(host.RefsOf("circle"), 1);  // objDest: the last element visited
   EXPECT_EQ(host.RefsOf("line2"), 0);
-  EXPECT_EQ(host.RefsOf("Draft1.selection"), 2);  // objSourceSel and objDestSel
+  EXPECT_EQ(host.RefsOf("Draft1.selection1"), 1);  // objSourceSel
+  EXPECT_EQ(host.RefsOf("Draft1.selection2"), 1);  // objDestSel
+
+  // The next Match's selection takes the place of this one's; start-up's stays held.
+  session.CopySourceStyle();
+  EXPECT_EQ(host.RefsOf("Draft1.selection1"), 1);
+  EXPECT_EQ(host.RefsOf("Draft1.selection2"), 0);
+  EXPECT_EQ(host.RefsOf("Draft1.selection3"), 1);
 }
 
 }  // namespace

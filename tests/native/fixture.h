@@ -50,9 +50,10 @@ inline sim::ElementData Element(std::string name, std::int32_t type, std::u16str
 }
 
 // One step of a script for the host: on a use of `member` of `object`, both as the call log
-// names them ("Draft1.selection", "Count"), on every use or only on the nth (counting from 1,
-// per object and member, from when the script was set), the host refuses, or answers a read
-// with a value of the test's choosing.
+// names them ("Draft1.selection2", "Count"; "Draft1.selection" for every selection object of
+// the document), on every use or only on the nth (counting from 1, per object and member, from
+// when the script was set), the host refuses, or answers a read with a value of the test's
+// choosing.
 struct Scripted {
   std::string object;
   std::string member;
@@ -114,11 +115,11 @@ class AnsweringHost final : public host::Automation {
       if (--refs_ == 0) delete this;
     }
     host::Value Get(const host::Member& member, std::span<const host::Value> args) override {
-      const int use = owner_.Use(*inner_.get(), member.name);
+      const Uses use = owner_.Use(*inner_.get(), member.name);
       return owner_.Answered(*inner_.get(), member.name, use, inner_.get()->Get(member, args));
     }
     host::Value GetByName(std::u16string_view name) override {
-      const int use = owner_.Use(*inner_.get(), name);
+      const Uses use = owner_.Use(*inner_.get(), name);
       return owner_.Answered(*inner_.get(), name, use, inner_.GetByName(name));
     }
     void PutByName(std::u16string_view name, const host::Value& value) override {
@@ -143,16 +144,28 @@ class AnsweringHost final : public host::Automation {
 
   host::Ref Wrap(host::Ref inner) { return inner ? host::Ref(new Proxy(*this, std::move(inner))) : host::Ref(); }
 
-  static std::pair<std::string, std::string> Key(const host::Object& object, std::u16string_view member) {
-    return {dynamic_cast<const sim::SimObject&>(object).id(), host::ToAsciiLossy(member)};
+  // The uses of `member` of the object, and of the group it belongs to (the same for an
+  // object that goes by its id alone).
+  struct Uses {
+    int ofObject, ofGroup;
+  };
+
+  Uses Use(const host::Object& object, std::u16string_view member) {
+    const auto& sim = dynamic_cast<const sim::SimObject&>(object);
+    const std::string name = host::ToAsciiLossy(member);
+    const int ofObject = ++uses_[{sim.id(), name}];
+    return {ofObject, sim.group() == sim.id() ? ofObject : ++uses_[{sim.group(), name}]};
   }
 
-  int Use(const host::Object& object, std::u16string_view member) { return ++uses_[Key(object, member)]; }
-
-  host::Value Answered(const host::Object& object, std::u16string_view member, int use, host::Value value) {
-    const auto [id, name] = Key(object, member);
-    for (const Scripted& answer : answers_)
-      if (answer.object == id && answer.member == name && (answer.nth == 0 || answer.nth == use)) return *answer.answer;
+  host::Value Answered(const host::Object& object, std::u16string_view member, Uses use, host::Value value) {
+    const auto& sim = dynamic_cast<const sim::SimObject&>(object);
+    const std::string name = host::ToAsciiLossy(member);
+    for (const Scripted& answer : answers_) {
+      const bool byGroup = sim.group() != sim.id() && answer.object == sim.group();
+      const int nth = byGroup ? use.ofGroup : use.ofObject;
+      if ((answer.object == sim.id() || byGroup) && answer.member == name && (answer.nth == 0 || answer.nth == nth))
+        return *answer.answer;
+    }
     if (const host::Ref* inner = value.get_if<host::Ref>()) return host::Value::Object(Wrap(*inner));
     return value;
   }
@@ -209,9 +222,10 @@ class QuorvelTest : public ::testing::Test {
     return out;
   }
 
+  // Calls of `member` on `object`, or on every object of a group ("Draft1.selection").
   int CountCalls(const std::string& object, const std::string& member) const {
     int n = 0;
-    for (const sim::CallRecord& c : host.calls()) n += c.object == object && c.member == member;
+    for (const sim::CallRecord& c : host.calls()) n += (c.object == object || c.group == object) && c.member == member;
     return n;
   }
 

@@ -84,6 +84,11 @@ class BusyHost : public testing::Test {
     window_.reset();
   }
 
+  // Attached as quorvel.exe attaches: with the adapter's own settings.
+  void Attach() {
+    automation_.emplace();
+    application_ = automation_->GetActiveObject(se::kProgId);
+  }
   void Attach(host::com::RetryPolicy policy) {
     automation_.emplace(policy);
     application_ = automation_->GetActiveObject(se::kProgId);
@@ -116,8 +121,20 @@ class BusyHost : public testing::Test {
   std::optional<Recorder> window_;
 };
 
+// The settings quorvel.exe ships with, written out once: a busy host is asked again every
+// 100 ms, for up to 10 s per operation, on the real clock.
+TEST(ShippedRetry, AsksABusyHostAgainEvery100MsForUpTo10Seconds) {
+  const win32::UniqueCoInitialize apartment;
+  ASSERT_TRUE(apartment.ok());
+  const host::com::ComAutomation shipped;
+  EXPECT_EQ(shipped.retryPolicy().interval, std::chrono::milliseconds(100));
+  EXPECT_EQ(shipped.retryPolicy().limit, std::chrono::milliseconds(10'000));
+  EXPECT_EQ(shipped.retryPolicy().clock, nullptr);
+}
+
+// With the shipped settings.
 TEST_F(BusyHost, WhileAReadWaitsOnlyPaintAndSentMessagesAreServedAndInputWaitsForItsEnd) {
-  ASSERT_NO_FATAL_FAILURE(Attach({}));
+  ASSERT_NO_FATAL_FAILURE(Attach());
   ASSERT_NO_FATAL_FAILURE(BusyWithInputQueued("1000"));
   // Blocks until this thread serves it, which it can do only inside the read below.
   std::thread sender([hwnd = window_->hwnd_] { SendMessageW(hwnd, kSentFromAnotherThread, 0, 0); });

@@ -142,9 +142,9 @@ TEST_F(EndToEnd, StartUpCapturesTheSourceAndHoldsOnlyItsFourReferences) {
   EXPECT_EQ(state.dblWidth, 0.5);
   EXPECT_EQ(state.strDashName, u"Dash");
   // The position goes over as a 16-bit integer at start-up.
-  EXPECT_THAT(MemberCalls(), testing::Contains("Sheet1.selection get Item VT_I2"));
+  EXPECT_THAT(MemberCalls(), testing::Contains("Sheet1.selection1 get Item VT_I2"));
   // The three style objects were let go as soon as each was read.
-  EXPECT_THAT(Held(), UnorderedElementsAre("app", "Sheet1", "Sheet1.selection", "source"));
+  EXPECT_THAT(Held(), UnorderedElementsAre("app", "Sheet1", "Sheet1.selection1", "source"));
   // Each read of "Style" is an object of its own under one id: only a count of objects
   // shows that none of them is still held.
   EXPECT_EQ(hostsim_->One("live"), "4");
@@ -166,9 +166,10 @@ TEST_F(EndToEnd, MatchWritesEligibleElementsWithTheHostsVariantTypes) {
       "put Layer VT_BSTR", "get Style", "style put LinearColor VT_I4", "get Style", "style put Width VT_R8",
       "get Style", "style put DashName VT_BSTR"};
   // clang-format on
-  std::vector<std::string> expected = {"Sheet1 get Selection", "Sheet1.selection get Count"};
+  // The Match's own reading of the selection, not start-up's, takes every call.
+  std::vector<std::string> expected = {"Sheet1 get Selection", "Sheet1.selection2 get Count"};
   const auto visit = [&](const std::string& element, bool eligible) {
-    expected.push_back("Sheet1.selection get Item VT_I4");
+    expected.push_back("Sheet1.selection2 get Item VT_I4");
     expected.push_back(element + " get Type");
     if (!eligible) return;
     for (const std::string& write : eligible_writes)
@@ -177,13 +178,36 @@ TEST_F(EndToEnd, MatchWritesEligibleElementsWithTheHostsVariantTypes) {
   visit("line2", true);
   visit("label", false);
   visit("circle", true);
-  expected.push_back("Sheet1.selection call member 6");
-  expected.push_back("Sheet1.selection call member 9");
+  expected.push_back("Sheet1.selection2 call Member6");
+  expected.push_back("Sheet1.selection2 call Member9");
   EXPECT_EQ(MemberCalls(), expected);
 
   // Style objects are held for one write only; of the elements, only the last one visited.
-  EXPECT_THAT(Held(), UnorderedElementsAre("app", "Sheet1", "Sheet1.selection", "source", "circle"));
-  EXPECT_EQ(hostsim_->One("live"), "5");
+  EXPECT_THAT(Held(),
+              UnorderedElementsAre("app", "Sheet1", "Sheet1.selection1", "Sheet1.selection2", "source", "circle"));
+  EXPECT_EQ(hostsim_->One("live"), "6");
+}
+
+// The seven type codes the host gives the elements the tool accepts, as its documents write
+// them: each one takes the source's properties, and a code one off the last does not.
+TEST_F(EndToEnd, MatchWritesOntoAnElementOfEachOfTheSevenDrawingTypeCodes) {
+  const std::string codes[] = {"0x2D4E13C0", "0x9D650A00", "0x902AD280", "0xA3494010",
+                               "0xDE359E40", "0x94834300", "0x98F8BC10"};
+  std::string scenario(kDrawing);
+  std::string destinations;
+  for (const std::string& code : codes) {
+    scenario += "element Sheet1 e" + code + " type=" + code + " " + kUntouched + "\n";
+    destinations += " e" + code;
+  }
+  scenario += "element Sheet1 nextToTheLast type=0x98F8BC11 " + kUntouched + "\nselect Sheet1 source\n";
+  ASSERT_NO_FATAL_FAILURE(Serve(scenario));
+  ASSERT_TRUE(StartUp()) << testing::PrintToString(form_.messages);
+  Expect("select Sheet1" + destinations + " nextToTheLast");
+
+  session_.CopySourceStyle();
+  EXPECT_THAT(form_.messages, IsEmpty());
+  for (const std::string& code : codes) EXPECT_EQ(PropertiesOf("e" + code), kFromSource) << code;
+  EXPECT_EQ(PropertiesOf("nextToTheLast"), kUntouched);
 }
 
 TEST_F(EndToEnd, MatchWithNothingSelectedSaysSoAndMakesNoClosingCalls) {
@@ -192,7 +216,7 @@ TEST_F(EndToEnd, MatchWithNothingSelectedSaysSoAndMakesNoClosingCalls) {
 
   EXPECT_THAT(form_.messages,
               ElementsAre(Shown{u"No destination object(s) selected", MessageIcon::Information}));
-  EXPECT_THAT(MemberCalls(), ElementsAre("Sheet1 get Selection", "Sheet1.selection get Count"));
+  EXPECT_THAT(MemberCalls(), ElementsAre("Sheet1 get Selection", "Sheet1.selection2 get Count"));
 }
 
 TEST_F(EndToEnd, MatchKeepsToTheStartUpDocumentAfterTheUserSwitches) {
@@ -207,14 +231,16 @@ TEST_F(EndToEnd, MatchKeepsToTheStartUpDocumentAfterTheUserSwitches) {
   EXPECT_EQ(PropertiesOf("other"), kUntouched);
 }
 
-TEST_F(EndToEnd, CleanUpGivesUpElementsThenSelectionThenDocumentThenApplication) {
+TEST_F(EndToEnd, CleanUpGivesUpElementsThenSelectionsThenDocumentThenApplication) {
   ASSERT_NO_FATAL_FAILURE(StartWithDestinations("line2 circle"));
+  session_.CopySourceStyle();
   session_.CopySourceStyle();
   Expect("clear releases");
 
   session_.CleanUp1();
-  // Both selection fields hold the document's one selection: it goes once the second does.
-  EXPECT_THAT(hostsim_->Send("releases"), ElementsAre("source", "circle", "Sheet1.selection", "Sheet1", "app"));
+  // Start-up's selection, then the one the last Match read (the first Match's went with it).
+  EXPECT_THAT(hostsim_->Send("releases"),
+              ElementsAre("source", "circle", "Sheet1.selection1", "Sheet1.selection3", "Sheet1", "app"));
   EXPECT_THAT(Held(), IsEmpty());
   EXPECT_EQ(hostsim_->One("live"), "0");
 
@@ -248,7 +274,7 @@ TEST_F(EndToEnd, AWriteRefusedMidMatchStopsTheRunAndSaysWhy) {
   // What was written before the refusal stays; nothing after it is tried.
   EXPECT_EQ(PropertiesOf("line2"), kFromSource);
   EXPECT_EQ(PropertiesOf("circle"), R"(layer="Walls" color=0 width=0.25 dash="Continuous")");
-  EXPECT_THAT(MemberCalls(), testing::Not(testing::Contains(HasSubstr("member 6"))));
+  EXPECT_THAT(MemberCalls(), testing::Not(testing::Contains(HasSubstr("Member6"))));
 }
 
 TEST_F(EndToEnd, ADocumentClosedWhileSolidEdgeRunsIsNotCalledAHostThatHasGone) {

@@ -20,6 +20,10 @@ namespace {
 using win32::ComPtr;
 using hostsim::Kind;
 
+// How the host's clients invoke its members, written out: a read as property get and method
+// together, a write as property put, a call as method.
+constexpr WORD kRead = DISPATCH_PROPERTYGET | DISPATCH_METHOD;
+
 class ObjectTableTest : public ::testing::Test {
  protected:
   ObjectTableTest() { model_.AddDocument("doc1", 2); }
@@ -27,12 +31,19 @@ class ObjectTableTest : public ::testing::Test {
   // Each wrapper holds its model object once, so the model's count tells whether it lives.
   int ModelRefs(const std::string& id) const { return model_.RefsOf(id); }
 
-  // A read of `id` on `object`, with `args` given first to last.
-  HRESULT Read(IDispatch* object, DISPID id, win32::UniqueVariant& result, std::vector<VARIANT> args = {}) {
+  // An invoke of `id` on `object` as `flags`, with `args` given first to last; a property put
+  // passes its value as the named argument that automation requires.
+  HRESULT Invoke(IDispatch* object, DISPID id, WORD flags, win32::UniqueVariant* result,
+                 std::vector<VARIANT> args = {}) {
     std::reverse(args.begin(), args.end());  // rgvarg holds the arguments last first
-    DISPPARAMS params{args.data(), nullptr, static_cast<UINT>(args.size()), 0};
-    return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &params, result.get(), nullptr,
+    DISPID put = DISPID_PROPERTYPUT;
+    const bool named = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
+    DISPPARAMS params{args.data(), named ? &put : nullptr, static_cast<UINT>(args.size()), named ? 1u : 0u};
+    return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result ? result->get() : nullptr, nullptr,
                           nullptr);
+  }
+  HRESULT Read(IDispatch* object, DISPID id, win32::UniqueVariant& result, std::vector<VARIANT> args = {}) {
+    return Invoke(object, id, kRead, &result, std::move(args));
   }
   ComPtr<IDispatch> ReadObject(IDispatch* object, DISPID id, std::vector<VARIANT> args = {}) {
     win32::UniqueVariant result;
@@ -93,7 +104,7 @@ TEST_F(ObjectTableTest, ArgumentsByReferenceAreReadThrough) {
   };
   const auto read = [&](IDispatch* object, const wchar_t* name, std::vector<VARIANT> args = {}) {
     win32::UniqueVariant result;
-    EXPECT_EQ(invoke(object, name, DISPATCH_PROPERTYGET, std::move(args), result.get()), S_OK) << name;
+    EXPECT_EQ(invoke(object, name, kRead, std::move(args), result.get()), S_OK) << name;
     EXPECT_EQ(result->vt, VT_DISPATCH) << name;
     return ComPtr<IDispatch>(result->vt == VT_DISPATCH ? result->pdispVal : nullptr);
   };
@@ -194,6 +205,171 @@ TEST_F(ObjectTableTest, EachObjectAnswersItsOwnNamesInAnyCaseAndItsOwnIdsOnly) {
     win32::UniqueVariant result;
     EXPECT_EQ(Read(object, id, result), DISP_E_MEMBERNOTFOUND) << id;
   }
+}
+
+// The objects of a document holding one selected line, each as a client holds it.
+struct Held {
+  ComPtr<IDispatch> application, document, selection, element, style;
+};
+
+VARIANT I2(SHORT value) {
+  VARIANT v{};
+  v.vt = VT_I2;
+  v.iVal = value;
+  return v;
+}
+VARIANT I4(LONG value) {
+  VARIANT v{};
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+VARIANT R8(double value) {
+  VARIANT v{};
+  v.vt = VT_R8;
+  v.dblVal = value;
+  return v;
+}
+VARIANT Bool(bool value) {
+  VARIANT v{};
+  v.vt = VT_BOOL;
+  v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+  return v;
+}
+// Borrows `text`, which outlives the variant.
+VARIANT Bstr(const win32::UniqueBstr& text) {
+  VARIANT v{};
+  v.vt = VT_BSTR;
+  v.bstrVal = text.get();
+  return v;
+}
+
+class HostMembersTest : public ObjectTableTest {
+ protected:
+  HostMembersTest() {
+    model_.AddElement("doc1", {"line1", host::Value::I4(0x2D4E13C0), u"Walls", 255, 0.5, u"Dash"});
+    model_.Select("doc1", {"line1"});
+    held_.application = objects_.Wrap(model_.Application(), Kind::Application);
+    held_.document = ReadObject(held_.application.Get(), 2);
+    held_.selection = ReadObject(held_.document.Get(), 39);
+    held_.element = ReadObject(held_.selection.Get(), 0, {I4(1)});
+    held_.style = ReadObject(held_.element.Get(), 103);
+  }
+
+  Held held_;
+  const win32::UniqueBstr doors_ = win32::MakeBstr(u"Doors");
+};
+
+constexpr HRESULT kTaken = S_OK;
+constexpr HRESULT kNoSuchMember = static_cast<HRESULT>(0x80020003);  // DISP_E_MEMBERNOTFOUND
+constexpr HRESULT kTypeMismatch = static_cast<HRESULT>(0x80020005);  // DISP_E_TYPEMISMATCH
+
+// A member is taken only the way the host's clients invoke it; a read that is also a method,
+// a bare property get, a method read as a property, are refused before they reach the model.
+TEST_F(HostMembersTest, EachMemberIsTakenOnlyAsItsClientsInvokeIt) {
+  ASSERT_TRUE(held_.application && held_.document && held_.selection && held_.element && held_.style);
+  const struct {
+    const char* what;
+    IDispatch* object;
+    DISPID id;
+    WORD flags;
+    std::vector<VARIANT> args;
+    HRESULT expected;
+  } rows[] = {
+      {"ActiveDocument read", held_.application.Get(), 2, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {}, kTaken},
+      {"ActiveDocument as a bare property get", held_.application.Get(), 2, DISPATCH_PROPERTYGET, {}, kNoSuchMember},
+      {"ActiveDocument as a method", held_.application.Get(), 2, DISPATCH_METHOD, {}, kNoSuchMember},
+      {"Count read", held_.selection.Get(), 3, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {}, kTaken},
+      {"Count as a bare property get", held_.selection.Get(), 3, DISPATCH_PROPERTYGET, {}, kNoSuchMember},
+      {"Count written", held_.selection.Get(), 3, DISPATCH_PROPERTYPUT, {I4(2)}, kNoSuchMember},
+      {"Item read", held_.selection.Get(), 0, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {I4(1)}, kTaken},
+      {"Item as a bare property get", held_.selection.Get(), 0, DISPATCH_PROPERTYGET, {I4(1)}, kNoSuchMember},
+      {"Member6 called", held_.selection.Get(), 6, DISPATCH_METHOD, {}, kTaken},
+      {"Member6 read", held_.selection.Get(), 6, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {}, kNoSuchMember},
+      {"Member9 called", held_.selection.Get(), 9, DISPATCH_METHOD, {}, kTaken},
+      {"Member9 read", held_.selection.Get(), 9, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {}, kNoSuchMember},
+      {"Member9 as a bare property get", held_.selection.Get(), 9, DISPATCH_PROPERTYGET, {}, kNoSuchMember},
+      {"Layer read", held_.element.Get(), 102, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {}, kTaken},
+      {"Layer as a bare property get", held_.element.Get(), 102, DISPATCH_PROPERTYGET, {}, kNoSuchMember},
+      {"Layer written", held_.element.Get(), 102, DISPATCH_PROPERTYPUT, {Bstr(doors_)}, kTaken},
+      {"Layer set by reference", held_.element.Get(), 102, DISPATCH_PROPERTYPUTREF, {Bstr(doors_)}, kNoSuchMember},
+      {"Layer put and set at once",
+       held_.element.Get(),
+       102,
+       DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF,
+       {Bstr(doors_)},
+       kNoSuchMember},
+      {"Layer as a method", held_.element.Get(), 102, DISPATCH_METHOD, {}, kNoSuchMember},
+      {"Style read", held_.element.Get(), 103, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {}, kTaken},
+      {"Width written", held_.style.Get(), 202, DISPATCH_PROPERTYPUT, {R8(1.5)}, kTaken},
+      {"Width as a bare property get", held_.style.Get(), 202, DISPATCH_PROPERTYGET, {}, kNoSuchMember},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    model_.ClearCalls();
+    win32::UniqueVariant result;
+    EXPECT_EQ(Invoke(row.object, row.id, row.flags, &result, row.args), row.expected);
+    // What is refused never reaches the model.
+    const auto reached = std::count_if(model_.calls().begin(), model_.calls().end(),
+                                       [](const sim::CallRecord& call) { return call.kind != sim::CallKind::Release; });
+    EXPECT_EQ(reached, row.expected == kTaken ? 1 : 0);
+  }
+}
+
+// The host takes a position as a 16- or 32-bit integer, and each property in the variant
+// type it is written in; nothing is converted on the way in.
+TEST_F(HostMembersTest, EachArgumentIsTakenOnlyInTheVariantTypeTheHostIsGiven) {
+  ASSERT_TRUE(held_.selection && held_.element && held_.style);
+  const win32::UniqueBstr one = win32::MakeBstr(u"1");
+  const struct {
+    const char* what;
+    IDispatch* object;
+    DISPID id;
+    WORD flags;
+    VARIANT arg;
+    HRESULT expected;
+  } rows[] = {
+      {"position as VT_I2", held_.selection.Get(), 0, kRead, I2(1), kTaken},
+      {"position as VT_I4", held_.selection.Get(), 0, kRead, I4(1), kTaken},
+      {"position as VT_R8", held_.selection.Get(), 0, kRead, R8(1.0), kTypeMismatch},
+      {"position as the text 1", held_.selection.Get(), 0, kRead, Bstr(one), kTypeMismatch},
+      {"position as VT_BOOL", held_.selection.Get(), 0, kRead, Bool(true), kTypeMismatch},
+      {"position as nothing", held_.selection.Get(), 0, kRead, VARIANT{}, kTypeMismatch},
+      {"Layer as text", held_.element.Get(), 102, DISPATCH_PROPERTYPUT, Bstr(doors_), kTaken},
+      {"Layer as VT_I4", held_.element.Get(), 102, DISPATCH_PROPERTYPUT, I4(1), kTypeMismatch},
+      {"LinearColor as VT_I4", held_.style.Get(), 201, DISPATCH_PROPERTYPUT, I4(7), kTaken},
+      {"LinearColor as VT_R8", held_.style.Get(), 201, DISPATCH_PROPERTYPUT, R8(8.0), kTypeMismatch},
+      {"LinearColor as the text 1", held_.style.Get(), 201, DISPATCH_PROPERTYPUT, Bstr(one), kTypeMismatch},
+      {"Width as VT_R8", held_.style.Get(), 202, DISPATCH_PROPERTYPUT, R8(1.5), kTaken},
+      {"Width as VT_I4", held_.style.Get(), 202, DISPATCH_PROPERTYPUT, I4(3), kTypeMismatch},
+      {"DashName as VT_BOOL", held_.style.Get(), 203, DISPATCH_PROPERTYPUT, Bool(false), kTypeMismatch},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    win32::UniqueVariant result;
+    EXPECT_EQ(Invoke(row.object, row.id, row.flags, &result, {row.arg}), row.expected);
+  }
+  // The refused writes left the element as the taken ones made it.
+  EXPECT_EQ(model_.element("line1").layer, u"Doors");
+  EXPECT_EQ(model_.element("line1").color, 7);
+  EXPECT_EQ(model_.element("line1").width, 1.5);
+  EXPECT_EQ(model_.element("line1").dashName, u"Dash");
+}
+
+// Two readings of the document's selection are two COM objects, each released on its own.
+TEST_F(HostMembersTest, EveryReadingOfTheSelectionIsAnObjectOfItsOwn) {
+  ASSERT_TRUE(held_.document);
+  objects_.ClearReleases();
+  ComPtr<IDispatch> second = ReadObject(held_.document.Get(), 39);
+  ComPtr<IUnknown> firstIdentity, secondIdentity;
+  ASSERT_EQ(held_.selection.As(&firstIdentity), S_OK);
+  ASSERT_EQ(second.As(&secondIdentity), S_OK);
+  EXPECT_NE(firstIdentity.Get(), secondIdentity.Get());
+  firstIdentity.Reset();
+  secondIdentity.Reset();
+  second.Reset();
+  held_.selection.Reset();
+  EXPECT_EQ(objects_.releases(), (std::vector<std::string>{"doc1.selection2", "doc1.selection1"}));
 }
 
 }  // namespace

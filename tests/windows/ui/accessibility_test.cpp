@@ -162,7 +162,7 @@ TEST_F(AssistiveTechnology, TheControlsOfTheHiddenMainWindowActOnNothing) {
   PostMouseClick(help, POINT{200, 200});
   ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(form_) != FALSE; })) << "the main window did not come back";
   EXPECT_TRUE(quorvel_->running()) << "Close was pressed";
-  EXPECT_FALSE(host_->Called("member 9")) << "a Match ran";
+  EXPECT_FALSE(host_->Called("Member9")) << "a Match ran";
   EXPECT_EQ(Ticked(L"Line &type"), BST_CHECKED);
   EXPECT_FALSE(WaitForHelpWindow(*quorvel_, 1s)) << "a second help came up";
   EXPECT_FALSE(WaitUntil([&] { return std::filesystem::exists(opened); }, 2s)) << "the page was opened";

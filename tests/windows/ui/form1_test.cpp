@@ -167,7 +167,7 @@ TEST_F(MainWindow, LettersWithoutAltDoNothing) {
     for (std::wstring_view box : kCheckBoxes)
       EXPECT_EQ(Ticked(box), BST_CHECKED) << Narrow(box) << " toggled from " << Narrow(tabOrder[i]);
   }
-  EXPECT_FALSE(host_->Called("member 9")) << "Match ran";
+  EXPECT_FALSE(host_->Called("Member9")) << "Match ran";
 }
 
 // Space presses what has the focus, as a click would; Enter presses the focused push button.
@@ -248,7 +248,7 @@ TEST_F(MainWindow, ADoubleClickIsTwoClicks) {
   };
   const auto runs = [&] {
     int n = 0;
-    for (const std::string& call : host_->Send("calls")) n += call.ends_with(" member 9");
+    for (const std::string& call : host_->Send("calls")) n += call.ends_with(" Member9");
     return n;
   };
   PostMouseClick(Control(L"&Color"), POINT{5, 5});  // one click: cleared
@@ -286,7 +286,7 @@ TEST_F(MainWindow, MatchCopiesWhatIsTickedOntoTheEligibleSelection) {
   PostClick(Control(L"&Match"));
 
   // The second closing call ends every run that reached the elements.
-  ASSERT_TRUE(WaitUntil([&] { return host_->Called("member 9"); })) << "Match did not run to its end";
+  ASSERT_TRUE(WaitUntil([&] { return host_->Called("Member9"); })) << "Match did not run to its end";
   for (const char* element : {"line2", "arc3"}) {
     EXPECT_EQ(host_->Property(element, "layer"), "Outline") << element;
     EXPECT_DOUBLE_EQ(std::stod(host_->Property(element, "width")), 0.0005) << element;
@@ -398,7 +398,7 @@ void MatchLine2AndArc3(HostSim& host, HWND match) {
   ASSERT_TRUE(host.Do("select sheet1 line2 arc3"));
   ASSERT_TRUE(host.Do("clear calls"));
   PostClick(match);
-  ASSERT_TRUE(WaitUntil([&] { return host.Called("member 9"); })) << "Match did not run to its end";
+  ASSERT_TRUE(WaitUntil([&] { return host.Called("Member9"); })) << "Match did not run to its end";
   ASSERT_TRUE(host.Do("clear releases"));
 }
 
@@ -408,9 +408,9 @@ class ClosingTheWindow : public MainWindow, public testing::WithParamInterface<C
 };
 
 // After a Match the window holds all six references; CleanUp1 gives them up elements first,
-// then the selection (both fields hold the document's one selection), the document, and the
-// application last.
-const std::vector<std::string> kReleasesAfterAMatch = {"source", "arc3", "sheet1.selection", "sheet1", "app"};
+// then the selections (start-up's before the Match's), the document, and the application last.
+const std::vector<std::string> kReleasesAfterAMatch = {"source",            "arc3",   "sheet1.selection1",
+                                                       "sheet1.selection2", "sheet1", "app"};
 
 TEST_P(ClosingTheWindow, RunsCleanUp1Once) {
   ASSERT_NO_FATAL_FAILURE(MatchLine2AndArc3());

@@ -29,7 +29,7 @@ class HostSim {
   bool Do(std::string_view command);
   // The answer's lines, or one "error ..." line.
   std::vector<std::string> Send(std::string_view command) { return server_.Send(command); }
-  // Whether the call log holds a call of `member` ("member 9", "Layer", ...) since it was
+  // Whether the call log holds a call of `member` ("Member9", "Layer", ...) since it was
   // last cleared.
   bool Called(std::string_view member);
   // One property of an element as the host holds it now ("layer", "color", ...).

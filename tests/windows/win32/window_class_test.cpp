@@ -65,6 +65,18 @@ TEST(WindowClassTest, EachWindowsMessagesReachItsOwnObject) {
   EXPECT_EQ(first.hwnd(), nullptr);
 }
 
+// The pointer over every window of a class registered here is the default arrow, whatever
+// else `describe` gives the class.
+TEST(WindowClassTest, TheClassCursorIsTheArrow) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  win32::RegisterWindowClass<TestWindow>(instance, kClassName);
+  WNDCLASSEXW registered{};
+  registered.cbSize = sizeof registered;
+  ASSERT_TRUE(GetClassInfoExW(instance, kClassName, &registered));
+  EXPECT_EQ(registered.hCursor, LoadCursorW(nullptr, IDC_ARROW));
+  EXPECT_NE(registered.hCursor, nullptr);
+}
+
 TEST(WindowClassTest, AWindowWhoseObjectLetGoGetsTheDefaultHandling) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   win32::RegisterWindowClass<TestWindow>(instance, kClassName);
