@@ -58,14 +58,14 @@ win32::UniqueVariant ResultVariant(const host::Value& value, const DispatchFor& 
       V_VT(&v) = VT_BOOL;
       V_BOOL(&v) = *value.get_if<bool>() ? VARIANT_TRUE : VARIANT_FALSE;
       break;
-    case host::ValueType::Text: {
+    case host::ValueType::String: {
       win32::UniqueBstr text = win32::MakeBstr(*value.get_if<host::Text>());
       if (!text) throw host::HostError(E_OUTOFMEMORY, host::Operation::Read, {});
       V_VT(&v) = VT_BSTR;
       V_BSTR(&v) = text.release();
       break;
     }
-    case host::ValueType::Object: {
+    case host::ValueType::Dispatch: {
       const host::Ref& object = *value.get_if<host::Ref>();
       V_VT(&v) = VT_DISPATCH;
       V_DISPATCH(&v) = object ? dispatchFor(object).Detach() : nullptr;

@@ -187,7 +187,7 @@ TEST_P(HelpWhileReleasing, StaysUpAndTheMainWindowHidden) {
   }
   ASSERT_TRUE(quorvel_->WaitForExit()) << "still running";
   EXPECT_EQ(quorvel_->exitCode(), 0u);
-  EXPECT_EQ(host_->Send("releases"), (std::vector<std::string>{"source", "sheet1.selection", "sheet1", "app"}));
+  EXPECT_EQ(host_->Send("releases"), (std::vector<std::string>{"source", "sheet1.selection1", "sheet1", "app"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
