@@ -46,18 +46,15 @@ std::u16string DescribeCaptured(Property property, const WorkingState& state) {
   if (!state.captured[property]) return u"Could not be read from the source object: not copied";
   const Text heading = AsHeading(kPropertyWords[property]);
   switch (property) {
-    case Property::Layer:
-      return heading + (state.strLayer.empty() ? Text(u"(no name)") : state.strLayer);
+    case Property::Layer: return heading + (state.strLayer.empty() ? Text(u"(no name)") : state.strLayer);
     case Property::Color: {
       // The host's colour is laid out like a COLORREF: 0x00BBGGRR.
       const auto bits = static_cast<std::uint32_t>(state.lngColor);
       return heading + DecimalDigits(bits & 0xFF) + u", " + DecimalDigits((bits >> 8) & 0xFF) + u", " +
              DecimalDigits((bits >> 16) & 0xFF) + u" (red, green, blue)";
     }
-    case Property::Width:
-      return heading + Shortest(state.dblWidth);
-    case Property::LineType:
-      return heading + DashNameToWrite(state.strDashName);
+    case Property::Width: return heading + Shortest(state.dblWidth);
+    case Property::LineType: return heading + DashNameToWrite(state.strDashName);
   }
   return {};
 }

@@ -10,7 +10,7 @@ namespace core {
 
 // The message box's own icon flags, which the window passes on as they are (it checks them).
 enum class MessageIcon : std::uint32_t {
-  Error = 16,        // stop sign
+  Error = 16,  // stop sign
   Information = 64,
 };
 

@@ -57,8 +57,7 @@ StartUpOutcome FailedCheck(std::u16string_view text, MessageIcon icon) { return 
 
 }  // namespace
 
-HostSession::HostSession(host::Automation& automation, FormPort& form)
-    : automation_(automation), form_(form) {}
+HostSession::HostSession(host::Automation& automation, FormPort& form) : automation_(automation), form_(form) {}
 
 StartUpOutcome HostSession::ConnectAndCapture() {
   const auto count = [&] {

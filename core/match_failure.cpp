@@ -76,20 +76,19 @@ Text WhatTheDrawingKeeps(std::int32_t index, const MatchProgress& progress) {
   if (index == 2) kept = u"Object 1 keeps what was copied to it. ";
   if (index == 3) kept = u"Objects 1 and 2 keep what was copied to them. ";
   if (index > 3) kept = u"Objects 1 to " + DecimalDigits(index - 1) + u" keep what was copied to them. ";
-  kept += progress.written.empty() ? u"Nothing was copied to object " + DecimalDigits(index) + u"."
-                                   : u"Object " + DecimalDigits(index) + u" already has its new " +
-                                         ListOf(progress.written) + u".";
+  kept += progress.written.empty()
+              ? u"Nothing was copied to object " + DecimalDigits(index) + u"."
+              : u"Object " + DecimalDigits(index) + u" already has its new " + ListOf(progress.written) + u".";
   return kept;
 }
 
 }  // namespace
 
-Text DescribeMatchFailure(const HostError& error, std::int32_t index, const MatchProgress& progress,
-                          HostProbe probe) {
+Text DescribeMatchFailure(const HostError& error, std::int32_t index, const MatchProgress& progress, HostProbe probe) {
   const Text where = WhereItStopped(index, progress);
   const Text kept = WhatTheDrawingKeeps(index, progress);
-  const Text gone = u"Solid Edge is no longer running. Match stopped " + where +
-                    u".\n\nStart Solid Edge and Quorvel again to go on.";
+  const Text gone =
+      u"Solid Edge is no longer running. Match stopped " + where + u".\n\nStart Solid Edge and Quorvel again to go on.";
   if (error.kind() == HostError::Kind::Gone) return gone;
   if (error.kind() == HostError::Kind::Disconnected) {
     if (probe == HostProbe::NoAnswer) return gone;

@@ -13,9 +13,9 @@ namespace core {
 
 // How far a Match got.
 struct MatchProgress {
-  std::int32_t count = 0;          // the loop's bound, once read
-  std::vector<Property> written;   // what the element at the loop's position has received so far
-  bool everyObjectDone = false;    // the loop is behind it: only the closing calls remain
+  std::int32_t count = 0;         // the loop's bound, once read
+  std::vector<Property> written;  // what the element at the loop's position has received so far
+  bool everyObjectDone = false;   // the loop is behind it: only the closing calls remain
 };
 
 // Whether the application answered the one read made after an object was cut off.

@@ -11,7 +11,7 @@ namespace core {
 enum class Property { Layer, Color, Width, LineType };
 inline constexpr std::size_t kPropertyCount = 4;
 inline constexpr Property kProperties[kPropertyCount] = {Property::Layer, Property::Color, Property::Width,
-                                                        Property::LineType};
+                                                         Property::LineType};
 
 // One of something for each property, looked up by the property.
 template <class T>

@@ -112,8 +112,8 @@ std::wstring TextOf(HWND window) {
   // WM_GETTEXT answers even for another process's controls, with a timeout for a hung one.
   wchar_t buffer[512] = {};
   DWORD_PTR copied = 0;
-  SendMessageTimeoutW(window, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
-                      5000, &copied);
+  SendMessageTimeoutW(window, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000,
+                      &copied);
   return std::wstring(buffer, copied);
 }
 

@@ -26,8 +26,8 @@ struct ThreadBasicInformation {
   KAFFINITY affinity;
   LONG priority, basePriority;
 };
-constexpr std::size_t kTebStackBase = 0x08;             // NT_TIB.StackBase, 64-bit
-constexpr std::size_t kTebDeallocationStack = 0x1478;   // the stack's whole reservation
+constexpr std::size_t kTebStackBase = 0x08;            // NT_TIB.StackBase, 64-bit
+constexpr std::size_t kTebDeallocationStack = 0x1478;  // the stack's whole reservation
 constexpr std::uintptr_t kPage = 4096;
 
 template <class T>
@@ -50,8 +50,8 @@ void ReadStack(HANDLE process, HANDLE thread, ThreadInfo& info) {
     return;
   const char* teb = static_cast<const char*>(basic.teb);
   std::uintptr_t base = 0, bottom = 0;
-  if (!ReadAt(process, teb + kTebStackBase, base) || !ReadAt(process, teb + kTebDeallocationStack, bottom) ||
-      !bottom || bottom >= base)
+  if (!ReadAt(process, teb + kTebStackBase, base) || !ReadAt(process, teb + kTebDeallocationStack, bottom) || !bottom ||
+      bottom >= base)
     return;
   info.stackReserved = base - bottom;
   std::vector<PSAPI_WORKING_SET_EX_INFORMATION> pages;

@@ -13,9 +13,9 @@ namespace driver {
 
 struct ThreadInfo {
   DWORD id = 0;
-  std::uintptr_t start = 0;   // 0 when it cannot be read
-  std::wstring module;        // the file holding `start`, empty when none does
-  std::wstring name;          // its description, as SetThreadDescription gave it
+  std::uintptr_t start = 0;  // 0 when it cannot be read
+  std::wstring module;       // the file holding `start`, empty when none does
+  std::wstring name;         // its description, as SetThreadDescription gave it
   std::size_t stackCommitted = 0, stackReserved = 0;
   // The stack's pages in physical memory, as QueryWorkingSetEx reports them; where the
   // system cannot tell, `stackResidentKnown` is false.

@@ -18,9 +18,7 @@ class Automation {
 
   // `member` is the member the value was read from: a value that does not convert is
   // reported as that member's failure.
-  virtual Text ToText(const Value& value, std::u16string_view member) const {
-    return ToTextPortable(value, member);
-  }
+  virtual Text ToText(const Value& value, std::u16string_view member) const { return ToTextPortable(value, member); }
   virtual std::int32_t ToInt32(const Value& value, std::u16string_view member) const {
     return ToInt32Portable(value, member);
   }

@@ -21,10 +21,7 @@ const char* Verb(Operation operation) {
 }  // namespace
 
 HostError::HostError(std::int32_t code, Operation operation, Text member, Text description)
-    : code_(code),
-      operation_(operation),
-      member_(std::move(member)),
-      description_(std::move(description)) {
+    : code_(code), operation_(operation), member_(std::move(member)), description_(std::move(description)) {
   what_ = ToAsciiLossy(HexCode(code_)) + " " + Verb(operation_) + " " + ToAsciiLossy(member_);
   if (!description_.empty()) what_ += ": " + ToAsciiLossy(description_);
 }
@@ -41,20 +38,16 @@ HostError HostError::Unusable(std::int32_t code, Operation operation, Text membe
 HostError::Kind HostError::KindOf(std::int32_t code) {
   switch (code) {
     case hr::kRetryLater:
-    case hr::kCallRejected:
-      return Kind::Busy;
+    case hr::kCallRejected: return Kind::Busy;
     case hr::kDisconnected:
     case hr::kObjectNotConnected:
-    case hr::kUnknownInterface:
-      return Kind::Disconnected;
+    case hr::kUnknownInterface: return Kind::Disconnected;
     case hr::kServerUnavailable:
     case hr::kCallFailed:
     case hr::kCallFailedNotRun:
     case hr::kServerDied:
-    case hr::kServerDiedNotRun:
-      return Kind::Gone;
-    default:
-      return Kind::Failed;
+    case hr::kServerDiedNotRun: return Kind::Gone;
+    default: return Kind::Failed;
   }
 }
 

@@ -28,8 +28,7 @@ const char* NameOf(ValueType type) {
 
 Ref Value::AsObject(std::u16string_view member) const {
   if (const Ref* object = get_if<Ref>(); object && *object) return *object;
-  throw HostError::Unusable(hr::kTypeMismatch, Operation::Convert, Text(member), Described(*this),
-                            Text(kWantedObject));
+  throw HostError::Unusable(hr::kTypeMismatch, Operation::Convert, Text(member), Described(*this), Text(kWantedObject));
 }
 
 Text Described(const Value& value) {

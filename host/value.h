@@ -20,8 +20,7 @@ class Value {
   struct NullTag {
     friend bool operator==(NullTag, NullTag) = default;
   };
-  using Storage =
-      std::variant<std::monostate, NullTag, std::int16_t, std::int32_t, double, Text, bool, Ref>;
+  using Storage = std::variant<std::monostate, NullTag, std::int16_t, std::int32_t, double, Text, bool, Ref>;
 
   Value() = default;  // empty
   static Value Null() { return Value(NullTag{}); }

@@ -57,9 +57,9 @@ struct Oleacc {
 
 const Oleacc& OleaccOnDemand() {
   static const win32::UniqueModule module = win32::LoadSystemLibrary(L"oleacc.dll");
-  static const Oleacc functions{
-      win32::FunctionOf<decltype(&CreateStdAccessibleObject)>(module, "CreateStdAccessibleObject"),
-      win32::FunctionOf<decltype(&LresultFromObject)>(module, "LresultFromObject")};
+  static const Oleacc functions{win32::FunctionOf<decltype(&CreateStdAccessibleObject)>(module,
+                                                                                        "CreateStdAccessibleObject"),
+                                win32::FunctionOf<decltype(&LresultFromObject)>(module, "LresultFromObject")};
   return functions;
 }
 

@@ -10,12 +10,10 @@ namespace {
 
 HWND CreateChild(const ControlArgs& args, const wchar_t* className, DWORD style) {
   const std::wstring text(args.text);
-  return CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, args.place.left,
-                         args.place.top, args.place.right - args.place.left,
-                         args.place.bottom - args.place.top, args.parent,
+  return CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, args.place.left, args.place.top,
+                         args.place.right - args.place.left, args.place.bottom - args.place.top, args.parent,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)),
-                         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(args.parent, GWLP_HINSTANCE)),
-                         nullptr);
+                         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(args.parent, GWLP_HINSTANCE)), nullptr);
 }
 
 // Every focusable control is a group of its own, so the arrow keys never wander onto a
@@ -52,9 +50,7 @@ void Place(HWND control, const RECT& place) {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void SetFont(HWND control, HFONT font) {
-  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-}
+void SetFont(HWND control, HFONT font) { SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); }
 
 void Button::Create(const ControlArgs& args) {
   // BS_NOTIFY for the focus notifications the heavy border follows; it turns the second

@@ -33,8 +33,8 @@ void DibImage::Draw(HDC dc, const RECT& box, int scale) const {
   // Colour-on-colour stretching copies whole pixels: at a whole-number scale it is exactly
   // nearest-neighbour, with no blending at the edges.
   const int previousMode = SetStretchBltMode(dc, COLORONCOLOR);
-  StretchDIBits(dc, x, y, drawnWidth, drawnHeight, 0, 0, width_, height_, bits_.data(), &info_,
-                DIB_RGB_COLORS, SRCCOPY);
+  StretchDIBits(dc, x, y, drawnWidth, drawnHeight, 0, 0, width_, height_, bits_.data(), &info_, DIB_RGB_COLORS,
+                SRCCOPY);
   SetStretchBltMode(dc, previousMode);
 }
 

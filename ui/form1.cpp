@@ -102,9 +102,9 @@ Form1::Form1(HINSTANCE instance, host::Automation& automation, ShellExecuteCall 
   InitCommonControlsEx(&classes);
   win32::RegisterWindowClass<Form1>(instance_, kClassName, [&](WNDCLASSEXW& windowClass) {
     windowClass.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_QUORVEL));
-    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_QUORVEL), IMAGE_ICON,
-                                                        GetSystemMetrics(SM_CXSMICON),
-                                                        GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    windowClass.hIconSm =
+        static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_QUORVEL), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   });
   // At the origin, so that the window starts on the primary screen and takes its DPI. It is
@@ -140,12 +140,8 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // The close box, Alt+F4, the task manager and Windows ending the session all close the
     // window the same way; none of them can be refused. Only one arriving during the unload
     // returns.
-    case WM_CLOSE:
-      OnCloseRequest();
-      return 0;
-    case WM_QUERYENDSESSION:
-      OnCloseRequest();
-      return TRUE;
+    case WM_CLOSE: OnCloseRequest(); return 0;
+    case WM_QUERYENDSESSION: OnCloseRequest(); return TRUE;
   }
   return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
@@ -201,7 +197,8 @@ void Form1::CreateControls() {
   // All four ticked at every start: nothing is kept between runs.
   for (const CheckBox& box : checkBoxes_) box.SetTicked(true);
   keys_.Attach(hwnd_, cmdOK, {&cmdHelp, &cmdCancel}, chkLayer().hwnd);
-  link_.Attach(Label1.hwnd, [this] { Label1_MouseMove(); }, [this] { Label1_Click(); });
+  link_.Attach(
+      Label1.hwnd, [this] { Label1_MouseMove(); }, [this] { Label1_Click(); });
 
   const auto acts = [this] { return ControlsAct(); };
   for (CheckBox& box : checkBoxes_) box.accessible.SetActs(acts);

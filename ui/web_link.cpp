@@ -55,23 +55,16 @@ void WebLink::Attach(HWND label, std::function<void()> onMouseMove, std::functio
 // A click on the link is a press and a release over it. The static's own notification comes
 // on the press, and a quick second press comes as a double-click, which it does not report as
 // a click at all; so the label takes the click as a button does.
-LRESULT CALLBACK WebLink::LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                    DWORD_PTR self) {
+LRESULT CALLBACK WebLink::LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
   WebLink& link = *reinterpret_cast<WebLink*>(self);
   switch (message) {
-    case WM_MOUSEMOVE:
-      link.onMouseMove_();
-      break;
+    case WM_MOUSEMOVE: link.onMouseMove_(); break;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      PressToClick(hwnd);
-      return 0;
+    case WM_LBUTTONDBLCLK: PressToClick(hwnd); return 0;
     case WM_LBUTTONUP:
       if (ReleaseEndsClick(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) link.onClick_();
       return 0;
-    case BM_CLICK:
-      link.onClick_();
-      return 0;
+    case BM_CLICK: link.onClick_(); return 0;
   }
   return DefSubclassProc(hwnd, message, wParam, lParam);
 }

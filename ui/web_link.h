@@ -38,8 +38,7 @@ class WebLink {
   void Open(HWND owner, const char* url) const;
 
  private:
-  static LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                    DWORD_PTR self);
+  static LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
 
   ShellExecuteCall shellExecute_;
   std::function<void()> onMouseMove_;

@@ -428,10 +428,8 @@ ComOverRaw CompareInProcess(hostsim::ServerProcess& hostsim, InProcess& here, in
 enum Way { kQuorvelWatched, kFloorWatched, kBareHere, kBareHereAgain, kFloorUnwatched, kWays };
 constexpr const char* kWayNames[kWays] = {"quorvel.exe", "themed floor", "bare loop here after a pause",
                                           "bare loop here again", "themed floor unwatched"};
-constexpr std::array<Way, kWays> kEvenRound{kQuorvelWatched, kFloorWatched, kBareHere, kBareHereAgain,
-                                            kFloorUnwatched};
-constexpr std::array<Way, kWays> kOddRound{kFloorWatched, kQuorvelWatched, kFloorUnwatched, kBareHere,
-                                           kBareHereAgain};
+constexpr std::array<Way, kWays> kEvenRound{kQuorvelWatched, kFloorWatched, kBareHere, kBareHereAgain, kFloorUnwatched};
+constexpr std::array<Way, kWays> kOddRound{kFloorWatched, kQuorvelWatched, kFloorUnwatched, kBareHere, kBareHereAgain};
 // Under Wine a process's COM calls run on thread-pool workers that end 5 s after its last
 // call, and a Match that finds them still there is quicker. A user's Match comes seconds or
 // minutes after the last one: every process here has been idle this long before its Match,

@@ -104,8 +104,8 @@ double RatioOfRound(const Program& quorvel, const Program& floor) {
   return byStart.median();
 }
 
-void PrintResults(const Programs& programs, const bench::RoundRatios& themed, const bench::RoundRatios& raw,
-                  int rounds, int starts) {
+void PrintResults(const Programs& programs, const bench::RoundRatios& themed, const bench::RoundRatios& raw, int rounds,
+                  int starts) {
   std::printf("start-up to a visible window, median of %d starts each (%d rounds of %d, the programs in turn)\n",
               rounds * starts, rounds, starts);
   for (const Program& program : programs) bench::Figure("%s: %.1f ms\n", program.label, bench::Median(program.all));
@@ -133,7 +133,9 @@ int wmain(int argc, wchar_t** argv) {
   Programs programs{{
       {"quorvel.exe", hostsim::WindowsPath(QUORVEL_EXE), {}, {}},
       {"themed start-up (bare start-up, manifest, twelve plain controls in quorvel.exe's font)",
-       hostsim::WindowsPath(THEMED_STARTUP_EXE), {}, {}},
+       hostsim::WindowsPath(THEMED_STARTUP_EXE),
+       {},
+       {}},
       {"bare start-up (same host calls, bare window)", hostsim::WindowsPath(BARE_STARTUP_EXE), {}, {}},
       {"empty window", hostsim::WindowsPath(EMPTY_WINDOW_EXE), {}, {}},
   }};
@@ -157,8 +159,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     themed.Add(RatioOfRound(programs[kQuorvel], programs[kThemed]), 1);
     raw.Add(RatioOfRound(programs[kQuorvel], programs[kBare]), 1);
-    std::printf("start-up round %d of %d: startup/themed %.3f, startup/raw %.3f\n", r + 1, rounds,
-                themed.ratios.back(), raw.ratios.back());
+    std::printf("start-up round %d of %d: startup/themed %.3f, startup/raw %.3f\n", r + 1, rounds, themed.ratios.back(),
+                raw.ratios.back());
     silence.Broken();
   }
   PrintResults(programs, themed, raw, rounds, starts);

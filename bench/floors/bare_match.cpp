@@ -28,8 +28,8 @@ UniqueVariant Invoke(IDispatch* object, DISPID id, WORD flags, VARIANT* args, UI
   DISPID named = DISPID_PROPERTYPUT;
   DISPPARAMS params{args, put ? &named : nullptr, count, put ? 1u : 0u};
   UniqueVariant result;
-  const HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, put ? nullptr : result.get(),
-                                    nullptr, nullptr);
+  const HRESULT hr =
+      object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, put ? nullptr : result.get(), nullptr, nullptr);
   if (FAILED(hr)) Fail("Invoke", hr);
   return result;
 }

@@ -93,8 +93,8 @@ inline HWND CreateBareWindow(HINSTANCE instance, const wchar_t* className, WNDPR
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = className;
   RegisterClassW(&windowClass);
-  return CreateWindowExW(WS_EX_TOOLWINDOW, className, L"Bare", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, 0,
-                         kWidth, kHeight, nullptr, nullptr, instance, nullptr);
+  return CreateWindowExW(WS_EX_TOOLWINDOW, className, L"Bare", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, 0, kWidth,
+                         kHeight, nullptr, nullptr, instance, nullptr);
 }
 
 inline void PlaceLikeQuorvel(HWND window) {

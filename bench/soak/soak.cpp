@@ -127,8 +127,9 @@ Reading GdiTableEntries(HANDLE process, GdiTypes& types) {
     return Unavailable("the process's PEB cannot be found");
   constexpr std::size_t kGdiSharedHandleTable = 0xF8;  // in a 64-bit PEB
   void* table = nullptr;
-  if (!ReadProcessMemory(process, static_cast<const char*>(static_cast<const void*>(basic.PebBaseAddress)) +
-                                     kGdiSharedHandleTable,
+  if (!ReadProcessMemory(process,
+                         static_cast<const char*>(static_cast<const void*>(basic.PebBaseAddress)) +
+                             kGdiSharedHandleTable,
                          &table, sizeof table, nullptr) ||
       !table)
     return Unavailable("the process has no GDI handle table in its PEB");
@@ -167,7 +168,6 @@ Reading WindowCount(DWORD processId) {
   }
   return Value(count);
 }
-
 
 struct Memory {
   Reading privateBytes, pagefile, workingSet;
@@ -333,14 +333,11 @@ std::string Number(double value, bool bytes) {
   return text;
 }
 
-std::string Shown(const Reading& reading) {
-  return reading.value ? Number(*reading.value, false) : "(not available)";
-}
+std::string Shown(const Reading& reading) { return reading.value ? Number(*reading.value, false) : "(not available)"; }
 
 void PrintFigure(const char* name, const Reading& before, const Reading& after, bool bytes = false) {
   if (!before.value || !after.value) {
-    std::printf("%s: not available here (%s)\n", name,
-                (before.value ? after.unavailable : before.unavailable).c_str());
+    std::printf("%s: not available here (%s)\n", name, (before.value ? after.unavailable : before.unavailable).c_str());
     return;
   }
   const double change = *after.value - *before.value;
@@ -413,8 +410,8 @@ Snapshot WarmUp(Session& session, Watched& watched) {
   std::printf("warm-up, %d Matches and %d help trips: GDI handle table %s -> %s, PagefileUsage %s -> %s, "
               "threads %s -> %s\n",
               kWarmUpMatches, kWarmUpTrips, Shown(start.gdiTable).c_str(), Shown(before.gdiTable).c_str(),
-              Shown(start.memory.pagefile).c_str(), Shown(before.memory.pagefile).c_str(),
-              Shown(start.threads).c_str(), Shown(before.threads).c_str());
+              Shown(start.memory.pagefile).c_str(), Shown(before.memory.pagefile).c_str(), Shown(start.threads).c_str(),
+              Shown(before.threads).c_str());
   return before;
 }
 
@@ -491,8 +488,8 @@ bool PrintVerdicts(const Snapshot& before, const Snapshot& after) {
                                    {"GDI handle table", before.gdiTable, after.gdiTable}}),
                    2);
   holds &= Verdict("USER objects",
-                   FirstAvailable({{"GetGuiResources", before.user, after.user},
-                                   {"windows", before.windows, after.windows}}),
+                   FirstAvailable(
+                       {{"GetGuiResources", before.user, after.user}, {"windows", before.windows, after.windows}}),
                    2);
   holds &= Verdict("handles",
                    FirstAvailable({{"GetProcessHandleCount", before.handles, after.handles},

@@ -35,8 +35,8 @@ Value ComObject::Get(const Member& member, std::span<const Value> args) {
     reversed.push_back(ToVariant(*arg, Operation::Read, member.name));
   BusyWait wait(policy_);
   UniqueVariant result;
-  Invoke(member.id, DISPATCH_PROPERTYGET | DISPATCH_METHOD, reversed, false, &result, Operation::Read,
-         member.name, wait);
+  Invoke(member.id, DISPATCH_PROPERTYGET | DISPATCH_METHOD, reversed, false, &result, Operation::Read, member.name,
+         wait);
   return FromVariant(std::move(result), wait, Operation::Read, member.name);
 }
 
@@ -79,16 +79,14 @@ DISPID ComObject::IdOf(std::u16string_view name, Operation operation, BusyWait& 
   std::wstring wide = win32::WideString(name);
   LPOLESTR names[] = {wide.data()};
   DISPID id = DISPID_UNKNOWN;
-  HRESULT hr = RetryWhileBusy(wait, [&] {
-    return dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
-  });
+  HRESULT hr =
+      RetryWhileBusy(wait, [&] { return dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id); });
   if (FAILED(hr)) throw HostError(hr, operation, Text(name));
   return id;
 }
 
 void ComObject::Invoke(DISPID id, WORD flags, std::span<UniqueVariant> reversed_args, bool named_put,
-                       UniqueVariant* result, Operation operation, std::u16string_view member,
-                       BusyWait& wait) {
+                       UniqueVariant* result, Operation operation, std::u16string_view member, BusyWait& wait) {
   // UniqueVariant is exactly a VARIANT, so the owners themselves form rgvarg.
   static_assert(sizeof(UniqueVariant) == sizeof(VARIANT));
   DISPID put_id = DISPID_PROPERTYPUT;

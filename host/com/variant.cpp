@@ -33,9 +33,7 @@ std::optional<std::int64_t> WholeNumber(const VARIANT& v) {
     default: return std::nullopt;
   }
 }
-bool IsFractionalType(VARTYPE vt) {
-  return vt == VT_R4 || vt == VT_CY || vt == VT_DECIMAL || vt == VT_DATE;
-}
+bool IsFractionalType(VARTYPE vt) { return vt == VT_R4 || vt == VT_CY || vt == VT_DECIMAL || vt == VT_DATE; }
 
 }  // namespace
 
@@ -65,7 +63,8 @@ Value FromVariant(win32::UniqueVariant variant, BusyWait& wait, Operation operat
       HRESULT hr = RetryWhileBusy(wait, [&] {
         return v.punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch.ReleaseAndGetAddressOf()));
       });
-      if (FAILED(hr)) throw HostError(hr, operation, Text(member), u"Solid Edge answered with an object that cannot be automated");
+      if (FAILED(hr))
+        throw HostError(hr, operation, Text(member), u"Solid Edge answered with an object that cannot be automated");
     }
     return Value::Object(ComObject::Wrap(std::move(dispatch), wait.policy()));
   }

@@ -34,7 +34,8 @@ std::optional<ControlClient> ControlClient::Connect(std::wstring_view name, std:
   const std::wstring path = PipePath(name);
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    win32::UniqueHandle pipe(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    win32::UniqueHandle pipe(
+        CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     if (pipe) return ControlClient(std::move(pipe));
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     if (still_worth_waiting && !still_worth_waiting()) return std::nullopt;

@@ -24,7 +24,6 @@ inline constexpr std::wstring_view kDefaultPipeName = L"hostsim";
 // \\.\pipe\NAME
 std::wstring PipePath(std::wstring_view name);
 
-
 // Both ends of the pipe move text the same way. False when the pipe is gone.
 bool WriteAll(HANDLE pipe, std::string_view data);
 // Reads up to the next "\n" (dropped, as is a "\r" before it); `buffered` keeps what came

@@ -376,9 +376,7 @@ DocumentData& Host::document(const std::string& name) {
   return *it->second;
 }
 
-const DocumentData& Host::document(const std::string& name) const {
-  return const_cast<Host*>(this)->document(name);
-}
+const DocumentData& Host::document(const std::string& name) const { return const_cast<Host*>(this)->document(name); }
 
 int Host::RefsOf(const std::string& id) const {
   if (id == app_->id()) return app_->refs();

@@ -179,8 +179,7 @@ class Host final : public host::Automation {
   friend class ElementObject;
   friend class StyleObject;
 
-  void Log(const SimObject& object, const std::string& member, CallKind kind,
-           std::vector<host::ValueType> argTypes);
+  void Log(const SimObject& object, const std::string& member, CallKind kind, std::vector<host::ValueType> argTypes);
   void MaybeFail(const SimObject& object, const std::string& member, std::u16string_view asked, CallKind kind);
   DocumentData& document(const std::string& name);
   const DocumentData& document(const std::string& name) const;

@@ -61,9 +61,9 @@ void SetProperty(Drawn& drawn, const Word& word) {
 }
 
 std::string Describe(const sim::ElementData& element, const sim::sheet::Geometries& geometries) {
-  std::string line = element.name + " type=" + FormatValue(element.type) +
-                     " layer=" + Quote(ToUtf8(element.layer)) + " color=" + std::to_string(element.color) +
-                     " width=" + FormatNumber(element.width) + " dash=" + Quote(ToUtf8(element.dashName));
+  std::string line = element.name + " type=" + FormatValue(element.type) + " layer=" + Quote(ToUtf8(element.layer)) +
+                     " color=" + std::to_string(element.color) + " width=" + FormatNumber(element.width) +
+                     " dash=" + Quote(ToUtf8(element.dashName));
   auto geometry = geometries.find(element.name);
   if (geometry != geometries.end() && !geometry->second.kind.empty())
     line += " geometry=" + FormatGeometry(geometry->second);
@@ -271,8 +271,7 @@ Reply Commands::Refs(const Words& w) {
       if (id == w[1].value) count += refs;
     reply.lines.push_back(std::to_string(count));
   } else {
-    for (const auto& [id, refs] : server_.ClientReferences())
-      reply.lines.push_back(id + " " + std::to_string(refs));
+    for (const auto& [id, refs] : server_.ClientReferences()) reply.lines.push_back(id + " " + std::to_string(refs));
   }
   return reply;
 }
@@ -300,8 +299,8 @@ Reply Commands::Stats(const Words& w) {
   NoMoreThan(w, 1);
   CallStats s = server_.Stats();
   return Reply{true,
-               {"invokes=" + std::to_string(s.invokes) + " names=" + std::to_string(s.names) + " queries=" +
-                std::to_string(s.queries) + " rejected=" + std::to_string(s.rejected) +
+               {"invokes=" + std::to_string(s.invokes) + " names=" + std::to_string(s.names) +
+                " queries=" + std::to_string(s.queries) + " rejected=" + std::to_string(s.rejected) +
                 " filtered=" + std::to_string(s.filtered)}};
 }
 

@@ -18,11 +18,11 @@ namespace hostsim {
 
 // Incoming automation calls as the server counted them, whether or not the model ran them.
 struct CallStats {
-  long invokes = 0;     // IDispatch::Invoke
-  long names = 0;       // IDispatch::GetIDsOfNames
-  long queries = 0;     // QueryInterface for one of the host's own interfaces
-  long rejected = 0;    // answered "retry later" by the call itself: the host was busy
-  long filtered = 0;    // turned away by the message filter for the same reason
+  long invokes = 0;   // IDispatch::Invoke
+  long names = 0;     // IDispatch::GetIDsOfNames
+  long queries = 0;   // QueryInterface for one of the host's own interfaces
+  long rejected = 0;  // answered "retry later" by the call itself: the host was busy
+  long filtered = 0;  // turned away by the message filter for the same reason
 };
 
 // What commands need of the running server beyond the model.

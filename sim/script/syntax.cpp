@@ -35,16 +35,14 @@ std::int32_t ParseInt32(std::string_view text, std::string_view what) {
 double ParseDouble(std::string_view text, std::string_view what) {
   double value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size())
-    NotA(what, "a number", text);
+  if (error != std::errc() || end != text.data() + text.size()) NotA(what, "a number", text);
   return value;
 }
 
 long ParseCount(std::string_view text, std::string_view what) {
   long value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 0)
-    NotA(what, "a whole number", text);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0) NotA(what, "a whole number", text);
   return value;
 }
 

@@ -63,7 +63,7 @@ class DispatchObject final : public IDispatch, public IExternalConnection {
 
   ObjectTable* table_;  // null once orphaned
   host::Ref target_;
-  host::Object* key_;   // the model object, as the table knows it
+  host::Object* key_;  // the model object, as the table knows it
   Kind kind_;
   std::string id_;
   long refs_ = 0;

@@ -78,8 +78,7 @@ bool KeyExists(const Hive& hive, const std::wstring& path) {
 
 std::optional<std::wstring> ReadDefault(const Hive& hive, const std::wstring& path) {
   UniqueKey key;
-  if (RegOpenKeyExW(hive.root, path.c_str(), 0, KEY_READ | hive.view, key.put()) != ERROR_SUCCESS)
-    return std::nullopt;
+  if (RegOpenKeyExW(hive.root, path.c_str(), 0, KEY_READ | hive.view, key.put()) != ERROR_SUCCESS) return std::nullopt;
   wchar_t value[1024];
   DWORD size = sizeof value;
   DWORD type = 0;
@@ -125,12 +124,11 @@ int RemoveClass(const ClassesRoot& where) {
   int removed = 0;
   wchar_t value[64];
   DWORD size = sizeof value;
-  if (RegGetValueW(where.root, (where.prefix + kProgId + L"\\CLSID").c_str(), nullptr, RRF_RT_REG_SZ, nullptr,
-                   value, &size) == ERROR_SUCCESS &&
+  if (RegGetValueW(where.root, (where.prefix + kProgId + L"\\CLSID").c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value,
+                   &size) == ERROR_SUCCESS &&
       SameText(value, clsid) && RegDeleteTreeW(where.root, (where.prefix + kProgId).c_str()) == ERROR_SUCCESS)
     ++removed;
-  if (RegDeleteTreeW(where.root, (where.prefix + std::wstring(L"CLSID\\") + clsid).c_str()) == ERROR_SUCCESS)
-    ++removed;
+  if (RegDeleteTreeW(where.root, (where.prefix + std::wstring(L"CLSID\\") + clsid).c_str()) == ERROR_SUCCESS) ++removed;
   return removed;
 }
 

@@ -144,11 +144,8 @@ LRESULT Server::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       request->quit = std::exchange(quitRequested_, false);
       return 1;
     }
-    case kQuit:
-      PostQuitMessage(0);
-      return 0;
-    default:
-      return DefWindowProcW(hwnd_, message, wparam, lparam);
+    case kQuit: PostQuitMessage(0); return 0;
+    default: return DefWindowProcW(hwnd_, message, wparam, lparam);
   }
 }
 
@@ -209,9 +206,8 @@ DWORD Server::RegisterRunning(IDispatch* application) {
   HRESULT registered = RegisterActiveObject(application, kClsid, ACTIVEOBJECT_WEAK, &cookie);
   if (registered != S_OK) {
     if (SUCCEEDED(registered)) RevokeActiveObject(cookie, nullptr);
-    throw sim::Refusal(registered == MK_S_MONIKERALREADYREGISTERED
-                           ? "another hostsim is running already"
-                           : "the running object table refused the application",
+    throw sim::Refusal(registered == MK_S_MONIKERALREADYREGISTERED ? "another hostsim is running already"
+                                                                   : "the running object table refused the application",
                        sim::kExitCannotServe);
   }
   return cookie;

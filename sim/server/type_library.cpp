@@ -62,7 +62,7 @@ std::vector<MemberInfo> MembersOf(ITypeInfo& info, const TYPEATTR& type) {
       known->access = Access::ReadWrite;  // the get and the put of one property
       continue;
     }
-    const Access access = function->invkind == INVOKE_FUNC            ? Access::Method
+    const Access access = function->invkind == INVOKE_FUNC          ? Access::Method
                           : function->invkind == INVOKE_PROPERTYGET ? Access::Read
                                                                     : Access::ReadWrite;
     members.push_back({function->memid, NameOf(info, function->memid), access,
@@ -103,7 +103,8 @@ const HostInterface* TypeLibrary::Of(Kind kind) const {
 }
 
 bool TypeLibrary::Declares(REFIID iid) const {
-  return std::any_of(interfaces_.begin(), interfaces_.end(), [&](const auto& entry) { return entry.second.iid == iid; });
+  return std::any_of(interfaces_.begin(), interfaces_.end(),
+                     [&](const auto& entry) { return entry.second.iid == iid; });
 }
 
 std::vector<GUID> TypeLibrary::InterfaceIds() const {

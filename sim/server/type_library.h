@@ -21,7 +21,7 @@ enum class Access { Read, ReadWrite, Method };
 // One member of an object's interface, as hostsim publishes it.
 struct MemberInfo {
   DISPID id;
-  std::u16string name;           // as GetIDsOfNames finds it and the model takes it
+  std::u16string name;  // as GetIDsOfNames finds it and the model takes it
   Access access;
   std::optional<Kind> produces;  // the kind of object a read returns, if any
 };

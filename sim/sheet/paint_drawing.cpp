@@ -53,8 +53,11 @@ void PaintPaper(HDC dc, const Frame& frame) {
   UniquePen frameInk = RoundPen(look::kFrameInk, 2 * std::max(1.0, 0.5 * view.scale));
   UniqueSelectObject pen(dc, frameInk.get());
   StrokePath(dc,
-             ScreenPath({{frameLeft, frameTop}, {title.right, frameTop}, {title.right, title.bottom},
-                         {frameLeft, title.bottom}, {frameLeft, frameTop}},
+             ScreenPath({{frameLeft, frameTop},
+                         {title.right, frameTop},
+                         {title.right, title.bottom},
+                         {frameLeft, title.bottom},
+                         {frameLeft, frameTop}},
                         view),
              2);
   StrokePath(dc, ScreenPath({{title.left, title.bottom}, {title.left, title.top}, {title.right, title.top}}, view), 2);

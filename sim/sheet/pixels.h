@@ -19,8 +19,8 @@ inline void HalveInto(const std::uint32_t* source, int width, int height, std::u
       const std::uint32_t a = upper[2 * x], b = upper[2 * x + 1], c = lower[2 * x], d = lower[2 * x + 1];
       std::uint32_t pixel = 0;
       for (int shift = 0; shift < 32; shift += 8) {
-        const std::uint32_t sum = ((a >> shift) & 0xFF) + ((b >> shift) & 0xFF) + ((c >> shift) & 0xFF) +
-                                  ((d >> shift) & 0xFF);
+        const std::uint32_t sum =
+            ((a >> shift) & 0xFF) + ((b >> shift) & 0xFF) + ((c >> shift) & 0xFF) + ((d >> shift) & 0xFF);
         pixel |= ((sum + 2) / 4) << shift;
       }
       out[x] = pixel;

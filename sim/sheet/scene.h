@@ -20,9 +20,9 @@ namespace sim::sheet {
 struct Scene {
   std::string document;  // empty when no document is active
   std::vector<sim::ElementData> elements;
-  std::vector<Shape> shapes;         // one for each element
-  std::vector<double> penPixels;     // each element's line width on the screen
-  std::vector<bool> selected;        // whether each element is in the selection
+  std::vector<Shape> shapes;      // one for each element
+  std::vector<double> penPixels;  // each element's line width on the screen
+  std::vector<bool> selected;     // whether each element is in the selection
   std::vector<std::string> selection;
   Bounds paper;
   Viewport view;  // at the window's own size

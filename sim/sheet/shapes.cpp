@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numbers>
 
-
 namespace sim::sheet {
 
 namespace {
@@ -74,9 +73,7 @@ Shape Build(ShapeKind kind, const std::vector<double>& p) {
   shape.anchor = {p[0], p[1]};
   switch (kind) {
     case ShapeKind::Point:
-    case ShapeKind::Marker:
-      shape.handles = {shape.anchor};
-      break;
+    case ShapeKind::Marker: shape.handles = {shape.anchor}; break;
     case ShapeKind::Line:
       shape.paths = {{{p[0], p[1]}, {p[2], p[3]}}};
       shape.handles = shape.paths.front();

@@ -67,10 +67,9 @@ std::optional<ShapeKind> KindOfTypeCode(std::int32_t code);
 // Returns why the geometry cannot be drawn, or nothing when it can.
 std::optional<std::string> ProblemWith(const Geometry& geometry);
 
-// The shape of one element, from its geometry and its "Type". Without geometry, the default look of its type code is drawn
-// in the cell `slot` of a grid beside the drawing (cells of kCellSize, kGridColumns across,
-// from `origin` rightwards and downwards); an element of any other type, or with geometry
-// that cannot be drawn, is a marker.
+// The shape of one element, from its geometry and its "Type". Without geometry, the default look of its type code is
+// drawn in the cell `slot` of a grid beside the drawing (cells of kCellSize, kGridColumns across, from `origin`
+// rightwards and downwards); an element of any other type, or with geometry that cannot be drawn, is a marker.
 inline constexpr double kCellSize = 40.0;
 inline constexpr int kGridColumns = 4;
 Shape ShapeOf(const Geometry& geometry, const host::Value& type, int slot, Point origin);

@@ -42,8 +42,8 @@ bool SheetWindow::Create(int showCommand) {
   fonts_.MakeForDpi(dpi_);
   const int width = std::min(look::Px(look::kWindowWidth, dpi_), static_cast<int>(work.right - work.left));
   const int height = std::min(look::Px(look::kWindowHeight, dpi_), static_cast<int>(work.bottom - work.top));
-  hwnd_ = CreateWindowExW(0, kClassName, L"hostsim", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, work.left, work.top,
-                          width, height, nullptr, nullptr, instance, this);
+  hwnd_ = CreateWindowExW(0, kClassName, L"hostsim", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, work.left, work.top, width,
+                          height, nullptr, nullptr, instance, this);
   if (!hwnd_) return false;
   if (const UINT dpi = GetDpiForWindow(hwnd_); dpi != dpi_) {
     dpi_ = dpi;

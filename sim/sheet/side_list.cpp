@@ -115,8 +115,7 @@ LRESULT CALLBACK SideList::ListProc(HWND hwnd, UINT message, WPARAM wparam, LPAR
       if (const std::optional<std::size_t> row = list.RowAt(at)) list.events_.click(*row, (wparam & MK_CONTROL) != 0);
       return 0;
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-      return 0;
+    case WM_RBUTTONDBLCLK: return 0;
     case WM_MOUSEMOVE:
       if (!list.tracking_) {
         TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
@@ -132,8 +131,7 @@ LRESULT CALLBACK SideList::ListProc(HWND hwnd, UINT message, WPARAM wparam, LPAR
       RemoveWindowSubclass(hwnd, &ListProc, 0);
       list.hwnd_ = nullptr;
       break;
-    default:
-      break;
+    default: break;
   }
   return DefSubclassProc(hwnd, message, wparam, lparam);
 }

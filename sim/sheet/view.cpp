@@ -20,9 +20,8 @@ double DistanceToSegment(Point p, Point a, Point b) {
 char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
 bool SameName(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
-           return Lower(x) == Lower(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return Lower(x) == Lower(y); });
 }
 
 }  // namespace
@@ -59,7 +58,7 @@ std::vector<std::vector<Point>> Dashed(const std::vector<Point>& path, const std
                                        double unit) {
   if (pattern.empty() || unit <= 0 || path.size() < 2) return {path};
   std::vector<std::vector<Point>> pieces;
-  std::size_t index = 0;           // which length of the pattern is running
+  std::size_t index = 0;            // which length of the pattern is running
   double left = pattern[0] * unit;  // how much of it is left
   bool ink = true;
   std::vector<Point> piece{path.front()};
@@ -120,7 +119,8 @@ std::optional<std::size_t> HitTest(const std::vector<Shape>& shapes, const std::
     double distance = 1e300;
     if (shape.paths.empty()) distance = std::max(0.0, Distance(at, shape.anchor) - symbolRadius);
     for (const auto& path : shape.paths)
-      for (std::size_t k = 0; k + 1 < path.size(); ++k) distance = std::min(distance, DistanceToSegment(at, path[k], path[k + 1]));
+      for (std::size_t k = 0; k + 1 < path.size(); ++k)
+        distance = std::min(distance, DistanceToSegment(at, path[k], path[k + 1]));
     const double halfWidth = i < halfWidths.size() ? halfWidths[i] : 0;
     const double miss = distance - halfWidth;
     if (miss <= tolerance && (!best || miss <= bestMiss)) {

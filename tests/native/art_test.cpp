@@ -205,15 +205,15 @@ struct IconFile {
     const std::size_t pixels = palette + (image.bit_count == 4 ? 16 * 4 : 0);
     const std::size_t mask = pixels + static_cast<std::size_t>(xor_stride * n);
     const int row = n - 1 - y;  // bottom-up
-    const bool transparent = (Le(bytes, mask + static_cast<std::size_t>(row * and_stride + x / 8), 1) >> (7 - x % 8)) & 1;
+    const bool transparent =
+        (Le(bytes, mask + static_cast<std::size_t>(row * and_stride + x / 8), 1) >> (7 - x % 8)) & 1;
     Rgb colour;
     if (image.bit_count == 4) {
       const std::uint32_t pair = Le(bytes, pixels + static_cast<std::size_t>(row * xor_stride + x / 2), 1);
       const std::uint32_t index = x % 2 ? pair & 0x0F : pair >> 4;
       const std::size_t entry = palette + 4 * index;
       colour = Rgb{static_cast<std::uint8_t>(Le(bytes, entry + 2, 1)),
-                   static_cast<std::uint8_t>(Le(bytes, entry + 1, 1)),
-                   static_cast<std::uint8_t>(Le(bytes, entry, 1))};
+                   static_cast<std::uint8_t>(Le(bytes, entry + 1, 1)), static_cast<std::uint8_t>(Le(bytes, entry, 1))};
       // What a transparent pixel leaves on the screen is the XOR of the ground with its colour.
       if (transparent) {
         EXPECT_EQ(index, 0u) << "pixel " << x << ", " << y;
@@ -222,8 +222,7 @@ struct IconFile {
       const std::size_t at = pixels + static_cast<std::size_t>(row * xor_stride + 4 * x);
       const bool clear = Le(bytes, at + 3, 1) == 0;
       EXPECT_EQ(clear, transparent) << "alpha and mask disagree at " << x << ", " << y;
-      colour = Rgb{static_cast<std::uint8_t>(Le(bytes, at + 2, 1)),
-                   static_cast<std::uint8_t>(Le(bytes, at + 1, 1)),
+      colour = Rgb{static_cast<std::uint8_t>(Le(bytes, at + 2, 1)), static_cast<std::uint8_t>(Le(bytes, at + 1, 1)),
                    static_cast<std::uint8_t>(Le(bytes, at, 1))};
     }
     if (transparent) return std::nullopt;

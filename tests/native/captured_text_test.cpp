@@ -40,8 +40,7 @@ TEST(CapturedText, SaysWhatEachBoxWouldWrite) {
       {Property::LineType, Captured(u"", 0, 0, u"   "), u"Line type: Continuous"},
       {Property::LineType, Captured(u"", 0, 0, u"\tTab"), u"Line type: \tTab"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(DescribeCaptured(c.property, c.state), c.text) << host::ToAsciiLossy(c.text);
+  for (const Case& c : cases) EXPECT_EQ(DescribeCaptured(c.property, c.state), c.text) << host::ToAsciiLossy(c.text);
 }
 
 // Whatever double the host gives reads as a number: fixed notation from a millionth to 1e21,

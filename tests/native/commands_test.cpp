@@ -53,19 +53,18 @@ class CommandsTest : public testing::Test {
 };
 
 TEST_F(CommandsTest, AScenarioBuildsTheDrawingItDescribes) {
-  commands.RunScenario(
-      "# two sheets\r\n"
-      "document Sheet1\n"
-      "element Sheet1 a type=0x9D650A00 layer=\"Walls \\\"A\\\"\" color=-1 width=0.35 dash=\"  \" "
-      "geometry=line(0,0,12.5,-3)\n"
-      "element Sheet1 b type=760091584 layer=\"Ebene \xC3\xBC\"   # a comment\n"
-      "element Sheet1 c type=empty\n"
-      "element Sheet1 d type=\"a text\"\n"
-      "select Sheet1 a c\n"
-      "document Part1 kind=1\n"
-      "active Sheet1\n"
-      "busy 1500\n",
-      "drawing.txt");
+  commands.RunScenario("# two sheets\r\n"
+                       "document Sheet1\n"
+                       "element Sheet1 a type=0x9D650A00 layer=\"Walls \\\"A\\\"\" color=-1 width=0.35 dash=\"  \" "
+                       "geometry=line(0,0,12.5,-3)\n"
+                       "element Sheet1 b type=760091584 layer=\"Ebene \xC3\xBC\"   # a comment\n"
+                       "element Sheet1 c type=empty\n"
+                       "element Sheet1 d type=\"a text\"\n"
+                       "select Sheet1 a c\n"
+                       "document Part1 kind=1\n"
+                       "active Sheet1\n"
+                       "busy 1500\n",
+                       "drawing.txt");
 
   const sim::ElementData& a = host.element("a");
   EXPECT_EQ(a.type, host::Value::I4(-1654322688));

@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"hostGone", Refuse("line2", "Layer", host::hr::kServerUnavailable),
                     {"Solid Edge is no longer running"}},
         FailureCase{"hostBusy", Refuse("line2", "Layer", host::hr::kRetryLater), {"busy", "\"Layer\""}}),
-        // clang-format on
+    // clang-format on
     [](const auto& instance) { return std::string(instance.param.name); });
 
 // The whole message for each way a run can stop: the member, what the host gave or did,
@@ -357,11 +357,13 @@ std::vector<CutOffCase> CutOffCases() {
   cases.push_back({"cutOffAndTheHostGone",
                    {Refuse("Draft1", "Selection", host::hr::kDisconnected),
                     Refuse("app", "ActiveDocument", host::hr::kServerUnavailable)},
-                   kGoneAtTheStart, 1});
+                   kGoneAtTheStart,
+                   1});
   // An application that answers with an error of its own still answers.
   cases.push_back({"hostAnswersWithAnError",
                    {Refuse("Draft1", "Selection", host::hr::kDisconnected), Refuse("app", "ActiveDocument")},
-                   kDocumentClosed, 1});
+                   kDocumentClosed,
+                   1});
   cases.push_back({"elementCutOff",
                    {Refuse("circle.style", "LinearColor", host::hr::kDisconnected)},
                    match_message::kElement2Of2CutOff,
@@ -375,10 +377,9 @@ std::vector<CutOffCase> CutOffCases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, MatchCutOff, ::testing::ValuesIn(CutOffCases()),
-                         [](const auto& instance) {
-                           return std::string(instance.param.name) + "_" + std::to_string(instance.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Codes, MatchCutOff, ::testing::ValuesIn(CutOffCases()), [](const auto& instance) {
+  return std::string(instance.param.name) + "_" + std::to_string(instance.index);
+});
 
 TEST_F(CopyTest, ASecondMatchArrivingDuringARunIsIgnored) {
   StartAndSelect({"line2", "circle"});

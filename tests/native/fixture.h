@@ -37,8 +37,7 @@ inline host::Ref FirstSelected(sim::Host& drawing) {
 }
 
 inline sim::ElementData Element(std::string name, std::int32_t type, std::u16string layer = u"Default",
-                                std::int32_t color = 0, double width = 0.25,
-                                std::u16string dash = u"Continuous") {
+                                std::int32_t color = 0, double width = 0.25, std::u16string dash = u"Continuous") {
   sim::ElementData e;
   e.name = std::move(name);
   e.type = host::Value::I4(type);

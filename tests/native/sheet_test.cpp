@@ -16,8 +16,8 @@ using sim::sheet::Shape;
 using sim::sheet::ShapeKind;
 
 // The host's seven drawing codes, as it documents them, in the order of hostsim's looks.
-constexpr std::int32_t kDrawingCodes[] = {760091584,   -1654322688, -1876241792, -1555480560,
-                                          -566911424,  -1803336960, -1728529392};
+constexpr std::int32_t kDrawingCodes[] = {760091584,  -1654322688, -1876241792, -1555480560,
+                                          -566911424, -1803336960, -1728529392};
 
 Shape ShapeOf(std::string kind, std::vector<double> params, std::int32_t type = kDrawingCodes[1]) {
   return sim::sheet::ShapeOf({std::move(kind), std::move(params)}, host::Value::I4(type), 0, {});
@@ -189,12 +189,12 @@ TEST(SheetView, AClickHitsTheNearestLineAndNeverTheInsideOfACircle) {
   };
   const std::vector<double> halfWidths{0.5, 0.5, 0, 0.5};
   auto hit = [&](Point at) { return sim::sheet::HitTest(shapes, halfWidths, at, 2.0, 1.0); };
-  EXPECT_EQ(hit({50, -2}), 0u);          // below the lower line, within its half width and tolerance
-  EXPECT_EQ(hit({50, 0.9}), 3u);         // nearer the upper one
-  EXPECT_EQ(hit({50, 0.5}), 3u);         // as near both: the one on top
-  EXPECT_EQ(hit({71, 50}), 1u);          // on the circle's rim
+  EXPECT_EQ(hit({50, -2}), 0u);            // below the lower line, within its half width and tolerance
+  EXPECT_EQ(hit({50, 0.9}), 3u);           // nearer the upper one
+  EXPECT_EQ(hit({50, 0.5}), 3u);           // as near both: the one on top
+  EXPECT_EQ(hit({71, 50}), 1u);            // on the circle's rim
   EXPECT_EQ(hit({50, 50}), std::nullopt);  // its inside is empty paper
-  EXPECT_EQ(hit({92.5, 10}), 2u);        // the point's symbol counts
+  EXPECT_EQ(hit({92.5, 10}), 2u);          // the point's symbol counts
   EXPECT_EQ(hit({50, 10}), std::nullopt);
 }
 
@@ -220,8 +220,7 @@ TEST(SheetView, ClicksSelectCtrlClicksToggleAndEmptyPaperClears) {
 TEST(SheetPixels, HalvingAveragesEachTwoByTwoBlockPerChannel) {
   // Two blocks side by side in a 4 x 2 source; the target row is wider than the image.
   const std::uint32_t source[] = {
-      0x00FF0000, 0x00FF0000, 0xFFFFFFFF, 0x00000000,
-      0x00FF0000, 0x000000FF, 0x01020304, 0x00000000,
+      0x00FF0000, 0x00FF0000, 0xFFFFFFFF, 0x00000000, 0x00FF0000, 0x000000FF, 0x01020304, 0x00000000,
   };
   std::uint32_t target[3] = {0, 0, 0xDEADBEEF};
   sim::sheet::HalveInto(source, 2, 1, target, 3);
@@ -235,13 +234,13 @@ TEST(SheetList, ScrollsNoFurtherThanItsLastFullPage) {
     std::ptrdiff_t wanted;
     std::size_t rows, fit, shown;
   } cases[] = {
-      {0, 10, 30, 0},  {5, 10, 30, 0},  // all fit: never scrolled
-      {5, 30, 30, 0},                    // exactly full
-      {5, 31, 30, 1},                    // one more than fits: one row of scrolling
-      {-3, 100, 30, 0},                  // above the top
-      {42, 100, 30, 42}, {70, 100, 30, 70},  // down to the last full page
+      {0, 10, 30, 0},    {5, 10, 30, 0},       // all fit: never scrolled
+      {5, 30, 30, 0},                          // exactly full
+      {5, 31, 30, 1},                          // one more than fits: one row of scrolling
+      {-3, 100, 30, 0},                        // above the top
+      {42, 100, 30, 42}, {70, 100, 30, 70},    // down to the last full page
       {71, 100, 30, 70}, {1000, 100, 30, 70},  // and no further
-      {3, 100, 0, 3},                    // a list with no room for a row keeps its place
+      {3, 100, 0, 3},                          // a list with no room for a row keeps its place
   };
   for (const auto& c : cases)
     EXPECT_EQ(sim::sheet::FirstShownRow(c.wanted, c.rows, c.fit), c.shown) << c.wanted << " " << c.rows << " " << c.fit;

@@ -25,9 +25,9 @@ TEST_F(QuorvelTest, TheSimulatedHostFindsNamesInAnyCaseAndLogsItsOwnSpelling) {
 
   EXPECT_EQ(host.element("source").layer, u"Doors");
   EXPECT_EQ(host.element("source").color, 7);
-  EXPECT_THAT(CallsSummary(), ElementsAre("source.Layer:get", "source.Layer:put:VT_BSTR", "source.Style:get",
-                                          "source.style.DashName:get", "source.style.LinearColor:put:VT_I4",
-                                          "source.style.Width:get"));
+  EXPECT_THAT(CallsSummary(),
+              ElementsAre("source.Layer:get", "source.Layer:put:VT_BSTR", "source.Style:get",
+                          "source.style.DashName:get", "source.style.LinearColor:put:VT_I4", "source.style.Width:get"));
 }
 
 TEST_F(QuorvelTest, TheSimulatedHostRefusesWhatSolidEdgeDoesNotHave) {

@@ -32,8 +32,8 @@ TEST(Syntax, ALineSplitsIntoPlainKeyedAndQuotedWords) {
     const char* value;
     bool quoted;
   } expected[] = {
-      {"", "set", false},         {"", "e", false},      {"layer", "A \"B\"\\", true}, {"dash", "", true},
-      {"text", "a=b # c", true}, {"x", "y=z", false},   {"", "quoted", true},
+      {"", "set", false},        {"", "e", false},    {"layer", "A \"B\"\\", true}, {"dash", "", true},
+      {"text", "a=b # c", true}, {"x", "y=z", false}, {"", "quoted", true},
   };
   for (std::size_t i = 0; i < words.size(); ++i) {
     EXPECT_EQ(words[i].key, expected[i].key) << i;
@@ -58,8 +58,8 @@ TEST(Syntax, IntegersAreDecimalOrA32BitHexPattern) {
     const char* text;
     std::int32_t value;
   } accepted[] = {
-      {"0", 0},          {"-1", -1},          {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
-      {"0x0", 0},        {"0xFF", 255},       {"0x9D650A00", -1654322688}, {"0XffffFFFF", -1},
+      {"0", 0},   {"-1", -1},    {"2147483647", 2147483647},  {"-2147483648", -2147483647 - 1},
+      {"0x0", 0}, {"0xFF", 255}, {"0x9D650A00", -1654322688}, {"0XffffFFFF", -1},
   };
   for (const auto& c : accepted) EXPECT_EQ(hostsim::ParseInt32(c.text, "n"), c.value) << c.text;
   for (const char* text : {"", "2147483648", "0x100000000", "0x", "12a", " 1", "1.0", "+1", "0x-1"})

@@ -9,8 +9,7 @@ namespace {
 
 std::size_t Area(int width, int height) {
   if (width <= 0 || height <= 0) {
-    throw std::invalid_argument("Bitmap24 size " + std::to_string(width) + " x " +
-                                std::to_string(height));
+    throw std::invalid_argument("Bitmap24 size " + std::to_string(width) + " x " + std::to_string(height));
   }
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
 }
@@ -40,7 +39,8 @@ std::vector<std::uint8_t> DibBits(const Bitmap24& bitmap) {
   const int stride = DibStride(bitmap.width());
   std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride) * static_cast<std::size_t>(bitmap.height()), 0);
   for (int y = 0; y < bitmap.height(); ++y) {
-    std::uint8_t* row = bits.data() + static_cast<std::size_t>(bitmap.height() - 1 - y) * static_cast<std::size_t>(stride);
+    std::uint8_t* row =
+        bits.data() + static_cast<std::size_t>(bitmap.height() - 1 - y) * static_cast<std::size_t>(stride);
     for (int x = 0; x < bitmap.width(); ++x) {
       const Rgb c = bitmap.at(x, y);
       row[3 * x + 0] = c.b;

@@ -11,8 +11,7 @@ void Fill(Bitmap24& image, Box box, Rgb colour) {
   }
 }
 
-void Sprite(Bitmap24& image, int left, int top, std::span<const std::string_view> rows,
-            std::span<const Ink> inks) {
+void Sprite(Bitmap24& image, int left, int top, std::span<const std::string_view> rows, std::span<const Ink> inks) {
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
     const std::string_view line = rows[static_cast<std::size_t>(row)];
     for (int column = 0; column < static_cast<int>(line.size()); ++column) {

@@ -26,7 +26,6 @@ struct Ink {
 
 // Rows of characters drawn with the top-left corner at (left, top): each character is looked up in
 // inks, and '.' leaves the pixel as it is. A character with no ink throws std::logic_error.
-void Sprite(Bitmap24& image, int left, int top, std::span<const std::string_view> rows,
-            std::span<const Ink> inks);
+void Sprite(Bitmap24& image, int left, int top, std::span<const std::string_view> rows, std::span<const Ink> inks);
 
 }  // namespace ui::art

@@ -285,8 +285,7 @@ void DrawFrameAndTitleBar(Bitmap24& image) {
   Bevel(image, kWindow, kWindowEdge);
   Fill(image, kTitleBar, kNavy);
   Sprite(image, kTitleIconLeft, kTitleIconTop, kBook, kInks);
-  Sprite(image, kTitleIconLeft + kQuestionMarkLeft, kTitleIconTop + kQuestionMarkTop, kQuestionMark,
-         kInks);
+  Sprite(image, kTitleIconLeft + kQuestionMarkLeft, kTitleIconTop + kQuestionMarkTop, kQuestionMark, kInks);
   for (int left : {kMinimiseLeft, kMaximiseLeft, kCloseLeft}) {
     DrawButton(image, {left, kCaptionButtonTop, left + 15, kCaptionButtonTop + 13});
   }
@@ -316,13 +315,10 @@ void DrawNavigationPane(Bitmap24& image) {
 
   // The front tab: white on its left and top, shadows on its right, its foot open into the panel.
   Fill(image, {kContentsTab.left, kContentsTab.top + 2, kContentsTab.left, kContentsTab.bottom}, kWhite);
-  Fill(image, {kContentsTab.left + 1, kContentsTab.top + 1, kContentsTab.left + 1, kContentsTab.top + 1},
-       kWhite);
+  Fill(image, {kContentsTab.left + 1, kContentsTab.top + 1, kContentsTab.left + 1, kContentsTab.top + 1}, kWhite);
   Fill(image, {kContentsTab.left + 2, kContentsTab.top, kContentsTab.right - 2, kContentsTab.top}, kWhite);
-  Fill(image, {kContentsTab.left + 1, kContentsTab.top + 2, kContentsTab.right - 2, kContentsTab.bottom},
-       kFace);
-  Fill(image, {kContentsTab.right - 1, kContentsTab.top + 1, kContentsTab.right - 1, kContentsTab.bottom},
-       kShadow);
+  Fill(image, {kContentsTab.left + 1, kContentsTab.top + 2, kContentsTab.right - 2, kContentsTab.bottom}, kFace);
+  Fill(image, {kContentsTab.right - 1, kContentsTab.top + 1, kContentsTab.right - 1, kContentsTab.bottom}, kShadow);
   Fill(image, {kContentsTab.right, kContentsTab.top + 2, kContentsTab.right, kContentsTab.bottom}, kBlack);
 
   Fill(image, kTree, kWhite);
@@ -363,9 +359,9 @@ win32::UniqueDC MakeMemoryDC() {
 
 UniqueFont MakeFont(int pixel_height, int weight, bool underline = false) {
   // Not antialiased: the classic look, and every pixel stays crisp when the window enlarges it.
-  UniqueFont font(CreateFontW(-pixel_height, 0, 0, 0, weight, FALSE, underline, FALSE,
-                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                              NONANTIALIASED_QUALITY, VARIABLE_PITCH | FF_SWISS, L"Tahoma"));
+  UniqueFont font(CreateFontW(-pixel_height, 0, 0, 0, weight, FALSE, underline, FALSE, DEFAULT_CHARSET,
+                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
+                              VARIABLE_PITCH | FF_SWISS, L"Tahoma"));
   if (!font) ThrowLastError("CreateFontW");
   return font;
 }
@@ -399,8 +395,7 @@ class TextCanvas {
     const win32::UniqueSelectObject selected(dc_.get(), font.get());
     SetTextColor(dc_.get(), ToColorRef(colour));
     RECT rect = ToRect(box);
-    const int height = DrawTextW(dc_.get(), text.data(), static_cast<int>(text.size()), &rect,
-                                 flags | DT_NOPREFIX);
+    const int height = DrawTextW(dc_.get(), text.data(), static_cast<int>(text.size()), &rect, flags | DT_NOPREFIX);
     if (height == 0) ThrowLastError("DrawTextW");
     return height;
   }
@@ -449,8 +444,8 @@ class TextCanvas {
   }
 
   std::uint8_t* Pixel(int x, int y) {
-    return static_cast<std::uint8_t*>(section_.bits) + static_cast<std::size_t>(y) * static_cast<std::size_t>(DibStride(width_)) +
-           static_cast<std::size_t>(3 * x);
+    return static_cast<std::uint8_t*>(section_.bits) +
+           static_cast<std::size_t>(y) * static_cast<std::size_t>(DibStride(width_)) + static_cast<std::size_t>(3 * x);
   }
 
   int width_;
@@ -472,13 +467,13 @@ void WriteChromeText(TextCanvas& canvas, const Fonts& fonts) {
   canvas.Write(kTitle, kTitleText, fonts.title, kWhite, DT_SINGLELINE | DT_VCENTER);
   for (int i = 0; i < 4; ++i) {
     const int left = kToolButtonLeft + i * kToolButtonWidth;
-    canvas.Write(kToolLabels[i], {left, kToolLabelTop, left + kToolButtonWidth - 1, kToolLabelBottom},
-                 fonts.chrome, kBlack, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    canvas.Write(kToolLabels[i], {left, kToolLabelTop, left + kToolButtonWidth - 1, kToolLabelBottom}, fonts.chrome,
+                 kBlack, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
   }
   canvas.Write(L"Contents", {kContentsTab.left, kContentsTab.top + 2, kContentsTab.right, kContentsTab.bottom},
                fonts.chrome, kBlack, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-  canvas.Write(L"Search", {kSearchTab.left, kSearchTab.top + 1, kSearchTab.right, kSearchTab.bottom},
-               fonts.chrome, kBlack, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  canvas.Write(L"Search", {kSearchTab.left, kSearchTab.top + 1, kSearchTab.right, kSearchTab.bottom}, fonts.chrome,
+               kBlack, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
 
   // The tree's one entry, selected: white on the selection colour.
   constexpr std::wstring_view kEntry = L"Quorvel";

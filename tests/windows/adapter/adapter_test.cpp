@@ -76,7 +76,10 @@ class Adapter : public testing::Test {
 };
 
 TEST_F(Adapter, GetByDispatchIdIsPropertyGetAndMethodWithArgumentsLastFirst) {
-  element_.answer = Returning([](VARIANT& r) { r.vt = VT_I4; r.lVal = 42; });
+  element_.answer = Returning([](VARIANT& r) {
+    r.vt = VT_I4;
+    r.lVal = 42;
+  });
   host::Ref ref = Wrap(element_);
 
   EXPECT_EQ(ref.Get(kItem, {Value::I2(1)}), Value::I4(42));
@@ -147,7 +150,10 @@ TEST_F(Adapter, PutByNameIsPropertyPutWithTheNamedArgument) {
 }
 
 TEST_F(Adapter, CallIsAMethodWithoutArguments) {
-  element_.answer = Returning([](VARIANT& r) { r.vt = VT_I4; r.lVal = 1; });
+  element_.answer = Returning([](VARIANT& r) {
+    r.vt = VT_I4;
+    r.lVal = 1;
+  });
   host::Ref ref = Wrap(element_);
   ref.Call(kClose);
   ASSERT_EQ(element_.calls.size(), 1u);
@@ -202,8 +208,10 @@ TEST_F(Adapter, ResultsOfNoUsableTypeAreTypeMismatches) {
     SCOPED_TRACE(vt);
     element_.answer = Returning([vt](VARIANT& r) {
       r.vt = vt;
-      if (vt == VT_ERROR) r.scode = DISP_E_PARAMNOTFOUND;
-      else r.parray = SafeArrayCreateVector(VT_I4, 0, 2);
+      if (vt == VT_ERROR)
+        r.scode = DISP_E_PARAMNOTFOUND;
+      else
+        r.parray = SafeArrayCreateVector(VT_I4, 0, 2);
     });
     try {
       ref.GetByName(u"Type");
@@ -221,7 +229,10 @@ TEST_F(Adapter, ObjectResultsAreUntypedReferencesHoldingTheirCount) {
   host::Ref ref = Wrap(element_);
   fake::Dispatch* other = &other_;
   other_.names = {{L"Width", 3}};
-  other_.answer = Returning([](VARIANT& r) { r.vt = VT_R8; r.dblVal = 0.5; });
+  other_.answer = Returning([](VARIANT& r) {
+    r.vt = VT_R8;
+    r.dblVal = 0.5;
+  });
 
   element_.answer = Returning([other](VARIANT& r) {
     other->AddRef();
@@ -266,7 +277,10 @@ TEST_F(Adapter, QueryGivesATypedReferenceOnTheInterfaceForTheIid) {
   const GUID selection = host::ole::ToGuid(host::solid_edge::kSelectionIid);
   element_.offered = {selection};
   element_.typed = &other_;  // a different interface pointer, as a proxy would give
-  other_.answer = Returning([](VARIANT& r) { r.vt = VT_I4; r.lVal = 2; });
+  other_.answer = Returning([](VARIANT& r) {
+    r.vt = VT_I4;
+    r.lVal = 2;
+  });
   host::Ref ref = Wrap(element_);
 
   host::Ref typed = ref.Query(host::solid_edge::kSelectionIid);
@@ -391,13 +405,19 @@ TEST_F(Adapter, ABusyHostIsWaitedFor) {
   for (HRESULT busy : {RPC_E_SERVERCALL_RETRYLATER, RPC_E_CALL_REJECTED}) {
     SCOPED_TRACE(busy);
     element_.calls.clear();
-    element_.answer = BusyThen(2, busy, Returning([](VARIANT& r) { r.vt = VT_I4; r.lVal = 1; }));
+    element_.answer = BusyThen(2, busy, Returning([](VARIANT& r) {
+                                 r.vt = VT_I4;
+                                 r.lVal = 1;
+                               }));
     EXPECT_EQ(ref.Get(host::solid_edge::selection::kCount), Value::I4(1));
     EXPECT_EQ(element_.calls.size(), 3u);
   }
   // Looking a name up waits in the same way.
   element_.calls.clear();
-  element_.answer = Returning([](VARIANT& r) { r.vt = VT_I4; r.lVal = 9; });
+  element_.answer = Returning([](VARIANT& r) {
+    r.vt = VT_I4;
+    r.lVal = 9;
+  });
   element_.name_results = {RPC_E_SERVERCALL_RETRYLATER};
   EXPECT_EQ(ref.GetByName(u"Type"), Value::I4(9));
   EXPECT_EQ(element_.looked_up.size(), 2u);
@@ -471,7 +491,10 @@ TEST_F(Adapter, ABusyHostIsWaitedForAtMostTheLimitPerOperation) {
   element_.looked_up.clear();
   element_.calls.clear();
   const int waits_before = clock.waits();
-  element_.answer = BusyThen(90, RPC_E_SERVERCALL_RETRYLATER, Returning([](VARIANT& r) { r.vt = VT_I4; r.lVal = 4; }));
+  element_.answer = BusyThen(90, RPC_E_SERVERCALL_RETRYLATER, Returning([](VARIANT& r) {
+                               r.vt = VT_I4;
+                               r.lVal = 4;
+                             }));
   EXPECT_EQ(ref.GetByName(u"Type"), Value::I4(4));
   EXPECT_EQ(clock.waits() - waits_before, 90);
 }
@@ -527,8 +550,8 @@ TEST_F(Attach, FailsWhenNothingRunsOrTheNameIsUnknown) {
     const char16_t* prog_id;
     std::int32_t code;
   };
-  for (const Row& row : {Row{u"Quorvel.AdapterTest.Idle", host::hr::kUnavailable},
-                         Row{u"Quorvel.NoSuchProgram", CO_E_CLASSSTRING}}) {
+  for (const Row& row :
+       {Row{u"Quorvel.AdapterTest.Idle", host::hr::kUnavailable}, Row{u"Quorvel.NoSuchProgram", CO_E_CLASSSTRING}}) {
     SCOPED_TRACE(host::ToAsciiLossy(row.prog_id));
     try {
       automation.GetActiveObject(row.prog_id);

@@ -29,8 +29,8 @@ class Dispatch final : public IDispatch {
 
   // Set up by the test.
   std::map<std::wstring, DISPID> names;
-  std::vector<GUID> offered;      // further interfaces, answered by `typed` (or this)
-  IDispatch* typed = nullptr;     // borrowed
+  std::vector<GUID> offered;          // further interfaces, answered by `typed` (or this)
+  IDispatch* typed = nullptr;         // borrowed
   std::vector<HRESULT> name_results;  // one per GetIDsOfNames call, then S_OK
   Answer answer = [](const Invocation&, VARIANT*, EXCEPINFO*) { return S_OK; };
 
@@ -88,7 +88,6 @@ class Dispatch final : public IDispatch {
     calls.push_back(std::move(call));
     return answer(calls.back(), result, exception);
   }
-
 };
 
 }  // namespace fake

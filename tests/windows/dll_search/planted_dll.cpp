@@ -16,6 +16,7 @@ BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
                                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, 0, nullptr));
   loader += L"\n";
   DWORD written = 0;
-  if (marker) WriteFile(marker.get(), loader.data(), static_cast<DWORD>(loader.size() * sizeof(wchar_t)), &written, nullptr);
+  if (marker)
+    WriteFile(marker.get(), loader.data(), static_cast<DWORD>(loader.size() * sizeof(wchar_t)), &written, nullptr);
   return TRUE;
 }

@@ -63,8 +63,8 @@ const Names kWineOnly = {L"winex11.drv", L"zlib1.dll"};
 // other DLLs than Wine's do. What Windows resolves before the program runs, it resolves
 // through the exe's load configuration (DependentLoadFlags, which scripts/check-exe-hardening
 // checks); Wine 8 does not read it, so that part is for Windows to show.
-const Names kImportedByWineBeforeTheProgram = {L"version.dll", L"uxtheme.dll", L"msimg32.dll", L"ucrtbase.dll",
-                                               L"win32u.dll", L"kernelbase.dll"};
+const Names kImportedByWineBeforeTheProgram = {L"version.dll",  L"uxtheme.dll", L"msimg32.dll",
+                                               L"ucrtbase.dll", L"win32u.dll",  L"kernelbase.dll"};
 
 // hostsim imports comctl32 itself, with no manifest asking for version 6 through side-by-side
 // assemblies (quorvel.exe has one): before its first line Wine looks for comctl32.dll beside
@@ -101,7 +101,8 @@ void AddModulesOf(DWORD processId, Names& names) {
 class Folder {
  public:
   explicit Folder(const std::wstring& name)
-      : path_(fs::temp_directory_path() / (L"quorvel-planted-" + std::to_wstring(GetCurrentProcessId()) + L"-" + name)) {
+      : path_(fs::temp_directory_path() /
+              (L"quorvel-planted-" + std::to_wstring(GetCurrentProcessId()) + L"-" + name)) {
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
@@ -189,11 +190,10 @@ class NativeFirst {
 };
 
 // The sample drawing: a red dashed line on layer Outline as the source, and a line to match.
-constexpr char kDrawing[] =
-    "document sheet1 kind=draft\n"
-    "element sheet1 source type=760091584 layer=Outline color=255 width=0.0005 dash=Dash\n"
-    "element sheet1 line2 type=760091584 layer=Default color=0 width=0.00025 dash=Continuous\n"
-    "select sheet1 source\n";
+constexpr char kDrawing[] = "document sheet1 kind=draft\n"
+                            "element sheet1 source type=760091584 layer=Outline color=255 width=0.0005 dash=Dash\n"
+                            "element sheet1 line2 type=760091584 layer=Default color=0 width=0.00025 dash=Continuous\n"
+                            "select sheet1 source\n";
 
 struct Exes {
   std::wstring quorvel;
@@ -258,8 +258,9 @@ void RunSession(const Exes& exes, const fs::path& scenarioFolder, Seen& seen) {
 
   ChildProcess quorvel = ChildProcess::Start(exes.quorvel);
   ASSERT_TRUE(quorvel) << "quorvel.exe did not start (error " << GetLastError() << ")";
-  const HWND form = VisibleWindow(
-      quorvel.id(), [](HWND window) { return !IsMessageBox(window) && driver::TextOf(window) == L"Quorvel"; });
+  const HWND form = VisibleWindow(quorvel.id(), [](HWND window) {
+    return !IsMessageBox(window) && driver::TextOf(window) == L"Quorvel";
+  });
   ASSERT_TRUE(form) << "the main window did not appear";
   const auto lookAtBoth = [&] {
     look();
@@ -337,8 +338,8 @@ TEST(PlantedDll, NoneBesideEitherExeIsEverLoaded) {
   const Names quorvelLoads = NotKnownDlls(seen.quorvel, L"quorvel.exe");
   const Names hostsimLoads = NotKnownDlls(seen.hostsim, L"hostsim.exe");
   const Names quorvelFakes = Without(Without(quorvelLoads, kWineOnly), kImportedByWineBeforeTheProgram);
-  const Names hostsimFakes =
-      Without(Without(Without(hostsimLoads, kWineOnly), kImportedByWineBeforeTheProgram), kImportedByHostsimBeforeItRuns);
+  const Names hostsimFakes = Without(Without(Without(hostsimLoads, kWineOnly), kImportedByWineBeforeTheProgram),
+                                     kImportedByHostsimBeforeItRuns);
   std::cout << "quorvel.exe loads, besides KnownDLLs: " << Listed(quorvelLoads) << "\n"
             << "hostsim.exe loads, besides KnownDLLs: " << Listed(hostsimLoads) << "\n"
             << "planted beside quorvel.exe: " << Listed(quorvelFakes) << "\n"

@@ -214,8 +214,7 @@ TEST_F(EndToEnd, MatchWithNothingSelectedSaysSoAndMakesNoClosingCalls) {
   ASSERT_NO_FATAL_FAILURE(StartWithDestinations(""));
   session_.CopySourceStyle();
 
-  EXPECT_THAT(form_.messages,
-              ElementsAre(Shown{u"No destination object(s) selected", MessageIcon::Information}));
+  EXPECT_THAT(form_.messages, ElementsAre(Shown{u"No destination object(s) selected", MessageIcon::Information}));
   EXPECT_THAT(MemberCalls(), ElementsAre("Sheet1 get Selection", "Sheet1.selection2 get Count"));
 }
 

@@ -17,8 +17,8 @@
 
 namespace {
 
-using win32::ComPtr;
 using hostsim::Kind;
+using win32::ComPtr;
 
 // How the host's clients invoke its members, written out: a read as property get and method
 // together, a write as property put, a call as method.
@@ -198,9 +198,9 @@ TEST_F(ObjectTableTest, EachObjectAnswersItsOwnNamesInAnyCaseAndItsOwnIdsOnly) {
 
   // A neighbour's dispatch id is no member: the selection's Count on the document, the
   // document's Selection on the selection.
-  const std::pair<IDispatch*, DISPID> strangers[] = {
-      {application.Get(), 70}, {document.Get(), 40}, {document.Get(), 3}, {selection.Get(), 39},
-      {selection.Get(), 7},    {element.Get(), 2},   {element.Get(), 201}};
+  const std::pair<IDispatch*, DISPID> strangers[] = {{application.Get(), 70}, {document.Get(), 40}, {document.Get(), 3},
+                                                     {selection.Get(), 39},   {selection.Get(), 7}, {element.Get(), 2},
+                                                     {element.Get(), 201}};
   for (const auto& [object, id] : strangers) {
     win32::UniqueVariant result;
     EXPECT_EQ(Read(object, id, result), DISP_E_MEMBERNOTFOUND) << id;

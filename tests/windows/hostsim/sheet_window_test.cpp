@@ -37,8 +37,9 @@ RECT Extent(const Pixels& pixels, COLORREF colour) {
   RECT box{pixels.width(), pixels.height(), -1, -1};
   for (int y = 0; y < pixels.height(); ++y)
     for (int x = 0; x < pixels.width(); ++x)
-      if (pixels.at(x, y) == colour) box = {std::min(box.left, LONG(x)), std::min(box.top, LONG(y)),
-                                            std::max(box.right, LONG(x + 1)), std::max(box.bottom, LONG(y + 1))};
+      if (pixels.at(x, y) == colour)
+        box = {std::min(box.left, LONG(x)), std::min(box.top, LONG(y)), std::max(box.right, LONG(x + 1)),
+               std::max(box.bottom, LONG(y + 1))};
   return box.right < 0 ? RECT{} : box;
 }
 
@@ -97,10 +98,13 @@ TEST_F(SheetWindow, AClickOnAnElementSelectsItInTheHost) {
        "element Sheet1 red type=0x9D650A00 color=255 width=1.5 geometry=line(40,150,160,150)\n"
        "element Sheet1 blue type=0x9D650A00 color=0xFF0000 width=1.5 geometry=line(40,100,160,100)\n"
        "element Sheet1 label type=123456 layer=\"Notes\"\n");
-  ASSERT_TRUE(WaitUntil([&] {
-    const Pixels picture = Picture();
-    return picture.Contains(kRed) && picture.Contains(kBlue);
-  }, 10s)) << "the lines are not drawn";
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const Pixels picture = Picture();
+        return picture.Contains(kRed) && picture.Contains(kBlue);
+      },
+      10s))
+      << "the lines are not drawn";
   const Pixels picture = Picture();
   const POINT red = MiddleOfLine(picture, kRed), blue = MiddleOfLine(picture, kBlue);
   const POINT paper{red.x, (red.y + blue.y) / 2};

@@ -45,10 +45,10 @@ const ExpectedReading kReadings[] = {
      L"Layer: Outline"},
     {L"&Color", L"Color", L"Alt+C", ROLE_SYSTEM_CHECKBUTTON, kChecked | kFocusable, kUnavailable, L"Uncheck",
      L"Color: 255, 0, 0 (red, green, blue)"},
-    {L"Line &width", L"Line width", L"Alt+W", ROLE_SYSTEM_CHECKBUTTON, kChecked | kFocusable, kUnavailable,
-     L"Uncheck", L"Line width: 0.0005"},
-    {L"Line &type", L"Line type", L"Alt+T", ROLE_SYSTEM_CHECKBUTTON, kChecked | kFocusable, kUnavailable,
-     L"Uncheck", L"Line type: Dash"},
+    {L"Line &width", L"Line width", L"Alt+W", ROLE_SYSTEM_CHECKBUTTON, kChecked | kFocusable, kUnavailable, L"Uncheck",
+     L"Line width: 0.0005"},
+    {L"Line &type", L"Line type", L"Alt+T", ROLE_SYSTEM_CHECKBUTTON, kChecked | kFocusable, kUnavailable, L"Uncheck",
+     L"Line type: Dash"},
     {L"Layers", L"Layers", L"", ROLE_SYSTEM_GRAPHIC, STATE_SYSTEM_READONLY, kFocusable, L"", L""},
     {L"Colors", L"Colors", L"", ROLE_SYSTEM_GRAPHIC, STATE_SYSTEM_READONLY, kFocusable, L"", L""},
     {L"Line widths", L"Line widths", L"", ROLE_SYSTEM_GRAPHIC, STATE_SYSTEM_READONLY, kFocusable, L"", L""},
@@ -114,8 +114,8 @@ class AssistiveTechnologyWithoutColor : public AssistiveTechnology {
 // it: Alt+C only moves the focus to Close.
 TEST_F(AssistiveTechnologyWithoutColor, AGreyedBoxReadsUnavailableWithTheReasonAndCannotBeTicked) {
   const HWND color = Control(L"&Color");
-  ExpectReads(color, {L"&Color", L"Color", L"", ROLE_SYSTEM_CHECKBUTTON, kUnavailable, kChecked | kFocusable,
-                      L"Check", L"Could not be read from the source object: not copied"});
+  ExpectReads(color, {L"&Color", L"Color", L"", ROLE_SYSTEM_CHECKBUTTON, kUnavailable, kChecked | kFocusable, L"Check",
+                      L"Could not be read from the source object: not copied"});
   ExpectReads(Control(L"&Layer"), kReadings[0]);
   ExpectReads(Control(L"&Close"), kReadings[9]);
 

@@ -252,7 +252,7 @@ TEST_F(MainWindow, ADoubleClickIsTwoClicks) {
     return n;
   };
   PostMouseClick(Control(L"&Color"), POINT{5, 5});  // one click: cleared
-  doubleClick(Control(L"&Color"));                 // two more: cleared again
+  doubleClick(Control(L"&Color"));                  // two more: cleared again
   doubleClick(Control(L"&Match"));
   EXPECT_TRUE(WaitUntil([&] { return runs() == 2; })) << runs() << " runs";
   EXPECT_EQ(Ticked(L"&Color"), BST_UNCHECKED);
@@ -409,8 +409,8 @@ class ClosingTheWindow : public MainWindow, public testing::WithParamInterface<C
 
 // After a Match the window holds all six references; CleanUp1 gives them up elements first,
 // then the selections (start-up's before the Match's), the document, and the application last.
-const std::vector<std::string> kReleasesAfterAMatch = {"source",            "arc3",   "sheet1.selection1",
-                                                       "sheet1.selection2", "sheet1", "app"};
+const std::vector<std::string> kReleasesAfterAMatch = {"source", "arc3", "sheet1.selection1", "sheet1.selection2",
+                                                       "sheet1", "app"};
 
 TEST_P(ClosingTheWindow, RunsCleanUp1Once) {
   ASSERT_NO_FATAL_FAILURE(MatchLine2AndArc3());

@@ -28,8 +28,7 @@ void ExpectCentred(HWND window) {
 
 TEST_F(HelpScreen, ShowsThePictureBorderlessAndAClickBringsTheMainWindowBack) {
   PostClick(Control(L"Line &width"));  // a tick taken off before the trip must survive it
-  ASSERT_TRUE(
-      WaitUntil([&] { return Ticked(L"Line &width") == BST_UNCHECKED; }, 5s));
+  ASSERT_TRUE(WaitUntil([&] { return Ticked(L"Line &width") == BST_UNCHECKED; }, 5s));
 
   PostClick(Control(L"&Help"));
   const HWND help = WaitForHelpWindow(*quorvel_);
@@ -190,22 +189,22 @@ TEST_P(HelpWhileReleasing, StaysUpAndTheMainWindowHidden) {
   EXPECT_EQ(host_->Send("releases"), (std::vector<std::string>{"source", "sheet1.selection1", "sheet1", "app"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    frmHelp, HelpWhileReleasing,
-    testing::Values(SentToHelp{"Click",
-                               [](HWND help) {
-                                 const LPARAM where = MAKELPARAM(200, 200);
-                                 SendNotifyMessageW(help, WM_LBUTTONDOWN, MK_LBUTTON, where);
-                                 SendNotifyMessageW(help, WM_LBUTTONUP, 0, where);
-                               }},
-                    SentToHelp{"CloseRequest", [](HWND help) { SendNotifyMessageW(help, WM_CLOSE, 0, 0); }},
-                    SentToHelp{"DefaultAction",
-                               [](HWND help) {
-                                 const win32::ComPtr<IAccessible> page = AccessibleOf(help);
-                                 ASSERT_TRUE(page) << "the help window answers with no object";
-                                 EXPECT_EQ(page->accDoDefaultAction(Self()), kNotAvailable);
-                               }}),
-    SentToHelpName);
+INSTANTIATE_TEST_SUITE_P(frmHelp, HelpWhileReleasing,
+                         testing::Values(SentToHelp{"Click",
+                                                    [](HWND help) {
+                                                      const LPARAM where = MAKELPARAM(200, 200);
+                                                      SendNotifyMessageW(help, WM_LBUTTONDOWN, MK_LBUTTON, where);
+                                                      SendNotifyMessageW(help, WM_LBUTTONUP, 0, where);
+                                                    }},
+                                         SentToHelp{"CloseRequest",
+                                                    [](HWND help) { SendNotifyMessageW(help, WM_CLOSE, 0, 0); }},
+                                         SentToHelp{"DefaultAction",
+                                                    [](HWND help) {
+                                                      const win32::ComPtr<IAccessible> page = AccessibleOf(help);
+                                                      ASSERT_TRUE(page) << "the help window answers with no object";
+                                                      EXPECT_EQ(page->accDoDefaultAction(Self()), kNotAvailable);
+                                                    }}),
+                         SentToHelpName);
 
 }  // namespace
 }  // namespace uitest

@@ -28,9 +28,7 @@ std::string Scenario(const std::vector<std::string_view>& drawing) {
   return text;
 }
 
-bool IsError(const std::vector<std::string>& lines) {
-  return !lines.empty() && lines.front().rfind("error ", 0) == 0;
-}
+bool IsError(const std::vector<std::string>& lines) { return !lines.empty() && lines.front().rfind("error ", 0) == 0; }
 
 bool IsForm1(HWND window) { return ClassOf(window) != L"#32770" && TextOf(window) == L"Quorvel"; }
 
@@ -99,8 +97,6 @@ HWND WaitForHelpWindow(const ChildProcess& quorvel, std::chrono::milliseconds ti
   return help;
 }
 
-void ParkMousePointer() {
-  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-}
+void ParkMousePointer() { SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1); }
 
 }  // namespace uitest

@@ -17,8 +17,8 @@ bool IsOpen(HANDLE handle) {
 TEST(UniqueHandleTest, EitherFailureValueIsNoHandle) {
   EXPECT_FALSE(win32::UniqueHandle(INVALID_HANDLE_VALUE));
   EXPECT_FALSE(win32::UniqueHandle(nullptr));
-  const win32::UniqueHandle missing(CreateFileW(L"Z:\\no\\such\\file", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                                                nullptr));
+  const win32::UniqueHandle missing(
+      CreateFileW(L"Z:\\no\\such\\file", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   EXPECT_FALSE(missing);
 }
 
