@@ -201,7 +201,7 @@ TEST_F(EndToEnd, MatchWritesOntoAnElementOfEachOfTheSevenDrawingTypeCodes) {
   }
   scenario += "element Sheet1 nextToTheLast type=0x98F8BC11 " + kUntouched + "\nselect Sheet1 source\n";
   ASSERT_NO_FATAL_FAILURE(Serve(scenario));
-  ASSERT_TRUE(StartUp()) << testing::PrintToString(form_.messages);
+  ASSERT_EQ(StartUp(), kAttached);
   Expect("select Sheet1" + destinations + " nextToTheLast");
 
   session_.CopySourceStyle();
