@@ -93,8 +93,8 @@ TEST_F(QuorvelTest, TheSimulatedHostTakesOnlyTheVariantTypesItsMembersAreGiven) 
                             .Get({39, u"Selection"})
                             .AsObject(u"Selection");
   host::Ref source = FirstSelected(host);
-  const auto item = [&](Value position) { return [&, position] { selection.Get({0, u"Item"}, {position}); }; };
-  const auto write = [&](bool onStyle, const char16_t* member, Value value) {
+  const auto item = [&](const Value& position) { return [&, position] { selection.Get({0, u"Item"}, {position}); }; };
+  const auto write = [&](bool onStyle, const char16_t* member, const Value& value) {
     return [&, onStyle, member, value] {
       (onStyle ? source.GetByName(u"Style").AsObject(u"Style") : source).PutByName(member, value);
     };
