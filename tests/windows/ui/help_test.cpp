@@ -4,10 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
 
+#include "sim/client/server_process.h"
 #include "tests/windows/ui/accessible_reading.h"
 #include "tests/windows/ui/form1_fixture.h"
-#include "ui/art/help_picture.h"
 
 namespace uitest {
 
@@ -17,6 +23,54 @@ using namespace std::chrono_literals;
 namespace {
 
 using HelpScreen = MainWindow;
+
+// The help picture as it was looked at and accepted, beside this file: every pixel the screen
+// must show at 96 dpi. A picture changed on purpose (a new version on its page included) is
+// made again with quorvel_art_preview.exe www.example.com/quorvel, looked at, and checked in as
+// a palette bitmap: convert help.bmp -type Palette -compress None BMP3:help_picture.bmp
+class AcceptedPicture {
+ public:
+  // An uncompressed 4- or 8-bit palette BMP, as ImageMagick writes it; nothing when it is not.
+  static std::optional<AcceptedPicture> Read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto u32 = [&](std::size_t at) {
+      return static_cast<std::uint32_t>(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | file[at + 3] << 24);
+    };
+    if (file.size() < 54 || file[0] != 'B' || file[1] != 'M') return std::nullopt;
+    const int width = static_cast<int>(u32(18)), height = static_cast<int>(u32(22));
+    const std::size_t bits = static_cast<std::size_t>(file[28] | file[29] << 8);
+    if ((bits != 4 && bits != 8) || u32(30) != 0 || width <= 0 || height <= 0) return std::nullopt;
+    const std::size_t colours = u32(46) ? u32(46) : std::size_t{1} << bits;
+    const std::size_t palette = 14 + u32(14), stride = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
+    const std::size_t pixels = u32(10);
+    if (palette + 4 * colours > file.size() || pixels + stride * static_cast<std::size_t>(height) > file.size())
+      return std::nullopt;
+
+    AcceptedPicture picture;
+    picture.width_ = width;
+    for (int y = 0; y < height; ++y) {
+      const std::size_t row = pixels + stride * static_cast<std::size_t>(height - 1 - y);  // bottom-up
+      for (int x = 0; x < width; ++x) {
+        const std::size_t bit = static_cast<std::size_t>(x) * bits;
+        // Two pixels a byte at 4 bits, the first in the high half.
+        const unsigned index = bits == 8 ? file[row + bit / 8] : (file[row + bit / 8] >> (bit % 8 ? 0 : 4)) & 15u;
+        if (index >= colours) return std::nullopt;
+        const std::size_t entry = palette + 4 * index;  // blue, green, red, unused
+        picture.pixels_.push_back(Rgb8{file[entry + 2], file[entry + 1], file[entry]});
+      }
+    }
+    return picture;
+  }
+
+  int width() const { return width_; }
+  int height() const { return static_cast<int>(pixels_.size()) / width_; }
+  Rgb8 at(int x, int y) const { return pixels_[static_cast<std::size_t>(y * width_ + x)]; }
+
+ private:
+  int width_ = 0;
+  std::vector<Rgb8> pixels_;
+};
 
 void ExpectCentred(HWND window) {
   RECT outer{};
@@ -53,12 +107,13 @@ TEST_F(HelpScreen, ShowsThePictureBorderlessAndAClickBringsTheMainWindowBack) {
   EXPECT_EQ(SizeOf(client).cy, 371 * scale) << Dpi() << " dpi";
   ExpectCentred(help);
 
-  const ui::art::Bitmap24 picture = ui::art::HelpPicture(kLinkText);
-  EXPECT_EQ(DifferingPixels(help, picture.width() * scale, picture.height() * scale,
-                            [&](int x, int y) {
-                              const ui::art::Rgb rgb = picture.at(x / scale, y / scale);
-                              return Rgb8{rgb.r, rgb.g, rgb.b};
-                            }),
+  const std::optional<AcceptedPicture> picture =
+      AcceptedPicture::Read(hostsim::WindowsPath(QUORVEL_ACCEPTED_HELP_PICTURE));
+  ASSERT_TRUE(picture) << "cannot read " << QUORVEL_ACCEPTED_HELP_PICTURE;
+  ASSERT_EQ(picture->width(), 433);
+  ASSERT_EQ(picture->height(), 371);
+  EXPECT_EQ(DifferingPixels(help, 433 * scale, 371 * scale,
+                            [&](int x, int y) { return picture->at(x / scale, y / scale); }),
             0)
       << Dpi() << " dpi";
 
