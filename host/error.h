@@ -22,8 +22,7 @@ inline constexpr std::int32_t kOverflow = static_cast<std::int32_t>(0x8002000A);
 inline constexpr std::int32_t kUnavailable = static_cast<std::int32_t>(0x800401E3);  // MK_E_UNAVAILABLE
 inline constexpr std::int32_t kRetryLater = static_cast<std::int32_t>(0x8001010A);
 inline constexpr std::int32_t kCallRejected = static_cast<std::int32_t>(0x80010001);
-// The object's connection was cut while its server may still be running. Wine 8 answers
-// a call on an object its server disconnected with RPC_S_UNKNOWN_IF.
+// The object's connection was cut while its server may still be running.
 // Wine: RPC_S_UNKNOWN_IF for a disconnected object; on Windows first see which code a closed document gives.
 inline constexpr std::int32_t kDisconnected = static_cast<std::int32_t>(0x80010108);        // RPC_E_DISCONNECTED
 inline constexpr std::int32_t kObjectNotConnected = static_cast<std::int32_t>(0x800401FD);  // CO_E_OBJNOTCONNECTED

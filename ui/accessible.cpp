@@ -47,8 +47,7 @@ LONG RoleOf(AccessibleKind kind) {
 bool IsTicked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 // oleacc is loaded when assistive technology first asks, not with the program: most runs have
-// none, and under Wine every DLL loaded at start is a visible share of the start-up. It stays
-// loaded from then on.
+// none. It stays loaded from then on.
 // Wine: each DLL loaded at start costs visibly; on Windows time a start with oleacc linked as usual first.
 struct Oleacc {
   decltype(&CreateStdAccessibleObject) createStdAccessibleObject = nullptr;

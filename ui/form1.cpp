@@ -267,8 +267,6 @@ void Form1::ShowWhatWasCaptured() {
 }
 
 void Form1::AddTooltips() {
-  // Made only once the window is topmost: under Wine an owned topmost popup that exists
-  // already keeps its owner from becoming topmost.
   // Wine: an owned topmost popup stops its owner turning topmost; on Windows try making them with the controls.
   tooltip_.Create(hwnd_);
   const core::WorkingState& state = session_.state();

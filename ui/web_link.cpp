@@ -34,9 +34,8 @@ std::string ProgramFolder() {
   return path;
 }
 
-// shell32 is loaded at the first click on the link, not with the program: under Wine its
-// loading is a visible share of the start-up, for a call most runs never make. It stays
-// loaded from then on.
+// shell32 is loaded at the first click on the link, not with the program: most runs never make
+// the call. It stays loaded from then on.
 // Wine: each DLL loaded at start costs visibly; on Windows time a start with shell32 linked as usual first.
 decltype(&ShellExecuteA) ShellExecuteAOnDemand() {
   static const win32::UniqueModule shell32 = win32::LoadSystemLibrary(L"shell32.dll");

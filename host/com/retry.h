@@ -54,9 +54,8 @@ class BusyWait {
 // (HostError::Kind::Busy: it did not run the call, so running it again is safe) or the
 // operation's wait is used up; returns the last HRESULT.
 //
-// The thread's message filter hands every rejection straight back (as Wine does anyway,
-// which never asks it), so that this loop, which knows when the operation began, does all
-// the waiting.
+// The thread's message filter hands every rejection straight back, so that this loop, which
+// knows when the operation began, does all the waiting.
 // Wine: never asks RetryRejectedCall; on Windows first check a busy Solid Edge is waited for here, not in COM.
 template <class Attempt>
 HRESULT RetryWhileBusy(BusyWait& wait, Attempt&& attempt) {

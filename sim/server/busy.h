@@ -1,6 +1,5 @@
 // A busy host: for a set time it turns calls away, the way a host with a modal dialog up
-// does. Both layers say so: the thread's message filter, and each call itself, because
-// some COM runtimes (Wine 8) ignore a server filter's answer and run the call anyway.
+// does. Both layers say so: the thread's message filter, and each call itself.
 // Wine: runs calls the server's message filter rejected; on Windows try the filter alone, no per-call refusal.
 #pragma once
 
