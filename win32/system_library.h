@@ -16,9 +16,8 @@ namespace win32 {
 // for them. Windows 10 always has the call.
 inline void LoadDllsFromTheSystemFolderOnly() { SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32); }
 
-// A system DLL loaded late, at the first call that needs it, rather than with the program:
-// most runs never make that call, and under Wine every DLL loaded at start is a visible share
-// of the start-up. The caller keeps it loaded from then on. Empty when it cannot be loaded.
+// A system DLL loaded late, at the first call that needs it, rather than with the program
+// (its callers say why). The caller keeps it loaded from then on. Empty when it cannot be loaded.
 inline UniqueModule LoadSystemLibrary(const wchar_t* name) {
   return UniqueModule(LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
 }
